@@ -1,0 +1,12 @@
+# Warnings and sanitizers for every target of the project, through one interface target,
+# so nothing is set globally with add_definitions.
+add_library(ostrevane_options INTERFACE)
+target_compile_options(ostrevane_options INTERFACE -Wall -Wextra -Wpedantic)
+if(OSTREVANE_WERROR)
+    target_compile_options(ostrevane_options INTERFACE -Werror)
+endif()
+if(OSTREVANE_SANITIZE)
+    target_compile_options(ostrevane_options INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(ostrevane_options INTERFACE -fsanitize=address,undefined)
+endif()
