@@ -1,0 +1,164 @@
+#include "platform/memory/memory_forms.h"
+
+#include <algorithm>
+
+namespace ostrevane {
+
+namespace {
+// Handlers are called through a copy, so a handler may destroy the control that raised it.
+void Raise(const std::function<void()>& handler) {
+    if (auto copy = handler) copy();
+}
+}  // namespace
+
+MemoryLabel::MemoryLabel(LabelSpec spec)
+    : spec_(std::move(spec)),
+      caption_(spec_.caption),
+      left_(static_cast<float>(spec_.rect.left)),
+      top_(static_cast<float>(spec_.rect.top)),
+      fontSize_(spec_.font.size) {}
+
+void MemoryButton::Press() {
+    if (!enabled_) throw std::logic_error("button " + spec_.name + " is disabled");
+    Raise(Click);
+}
+
+void MemoryTextBox::SetText(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    Raise(Change);
+}
+
+void MemoryListBox::Clear() {
+    rows_.clear();
+    selected_ = -1;
+}
+
+std::string MemoryListBox::List(int row) const {
+    if (row < 0 || row >= ListCount()) return {};
+    return rows_[static_cast<size_t>(row)];
+}
+
+void MemoryListBox::SelectRow(int row) {
+    if (row < 0 || row >= ListCount()) throw std::out_of_range("no such row");
+    selected_ = row;
+    Raise(Click);
+}
+
+void MemoryComboBox::SetListIndex(int row) {
+    const int rows = static_cast<int>(spec_.items.size());
+    selected_ = (row >= 0 && row < rows) ? row : -1;
+}
+
+void MemoryTimer::Elapse() {
+    if (enabled_) Raise(Tick);
+}
+
+void MemoryFileOpenDialog::ShowOpen() {
+    ++shown_;
+    if (choices_.empty()) return;  // cancelled
+    std::optional<std::string> choice = std::move(choices_.front());
+    choices_.pop_front();
+    if (choice) fileName_ = *choice;
+}
+
+MemoryForm::MemoryForm(MemoryFormsRuntime& runtime, FormSpec spec)
+    : runtime_(runtime), spec_(std::move(spec)), caption_(spec_.caption) {
+    runtime_.live_.push_back(this);
+}
+
+MemoryForm::~MemoryForm() { runtime_.Forget(this); }
+
+template <typename T, typename... Args>
+T& MemoryForm::Hold(const std::string& name, Frame* frame, Args&&... args) {
+    auto held = std::make_unique<Held<T>>(std::forward<Args>(args)...);
+    T& control = *held;
+    controls_[name] = std::move(held);
+    std::string parent;
+    if (frame) {
+        for (const auto& [frameName, candidate] : controls_) {
+            if (dynamic_cast<Frame*>(candidate.get()) == frame) parent = frameName;
+        }
+    }
+    parents_[name] = parent;
+    return control;
+}
+
+Label& MemoryForm::AddLabel(const LabelSpec& spec, Frame* frame) {
+    return Hold<MemoryLabel>(spec.name, frame, spec);
+}
+CommandButton& MemoryForm::AddButton(const ButtonSpec& spec, Frame* frame) {
+    return Hold<MemoryButton>(spec.name, frame, spec);
+}
+TextBox& MemoryForm::AddTextBox(const TextBoxSpec& spec, Frame* frame) {
+    return Hold<MemoryTextBox>(spec.name, frame, spec);
+}
+ListBox& MemoryForm::AddListBox(const ListBoxSpec& spec, Frame* frame) {
+    return Hold<MemoryListBox>(spec.name, frame, spec);
+}
+ComboBox& MemoryForm::AddComboBox(const ComboBoxSpec& spec, Frame* frame) {
+    return Hold<MemoryComboBox>(spec.name, frame, spec);
+}
+Frame& MemoryForm::AddFrame(const FrameSpec& spec) {
+    return Hold<MemoryFrame>(spec.name, nullptr, spec);
+}
+Timer& MemoryForm::AddTimer(const std::string& name) { return Hold<MemoryTimer>(name, nullptr); }
+FileOpenDialog& MemoryForm::AddFileOpenDialog(const std::string& name) {
+    return Hold<MemoryFileOpenDialog>(name, nullptr);
+}
+
+std::string MemoryForm::ParentOf(const std::string& controlName) const {
+    auto it = parents_.find(controlName);
+    if (it == parents_.end()) throw std::out_of_range("no control named " + controlName);
+    return it->second;
+}
+
+void MemoryForm::Show() {
+    visible_ = true;
+    ++timesShown_;
+}
+
+void MemoryForm::ShowModal() {
+    visible_ = true;
+    modal_ = true;
+    ++timesShown_;
+    // The script may unload (destroy) this form; nothing of it is touched afterwards.
+    if (auto whileModal = runtime_.WhileModal) whileModal(*this);
+}
+
+void MemoryForm::ClickSurface() { Raise(Click); }
+
+void MemoryForm::PressKey(int keyAscii) {
+    if (auto handler = KeyPress) handler(keyAscii);
+}
+
+void MemoryForm::PressCloseBox() { Raise(CloseRequested); }
+
+std::unique_ptr<Form> MemoryFormsRuntime::CreateForm(const FormSpec& spec) {
+    return std::make_unique<MemoryForm>(*this, spec);
+}
+
+void MemoryFormsRuntime::Sleep(int milliseconds) {
+    slept_ += milliseconds;
+    sleeps_.push_back(milliseconds);
+    if (auto afterSleep = AfterSleep) afterSleep(slept_);
+}
+
+MemoryForm* MemoryFormsRuntime::Find(const std::string& name) const {
+    for (auto it = live_.rbegin(); it != live_.rend(); ++it) {
+        if ((*it)->Spec().name == name) return *it;
+    }
+    return nullptr;
+}
+
+MemoryForm& MemoryFormsRuntime::Get(const std::string& name) const {
+    MemoryForm* form = Find(name);
+    if (!form) throw std::out_of_range("no loaded form named " + name);
+    return *form;
+}
+
+void MemoryFormsRuntime::Forget(MemoryForm* form) {
+    live_.erase(std::remove(live_.begin(), live_.end(), form), live_.end());
+}
+
+}  // namespace ostrevane
