@@ -1,0 +1,188 @@
+#include "platform/qt/qt_controls.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+namespace ostrevane {
+
+namespace {
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+std::string S(const QString& text) { return text.toStdString(); }
+}  // namespace
+
+QtLabel::QtLabel(const QtFormsRuntime& runtime, QLabel* label, const LabelSpec& spec)
+    : runtime_(runtime),
+      label_(label),
+      autoSize_(spec.autoSize),
+      left_(static_cast<float>(spec.rect.left)),
+      top_(static_cast<float>(spec.rect.top)),
+      fontSize_(spec.font.size) {
+    FitToText();
+}
+
+std::string QtLabel::Caption() const { return label_ ? S(label_->text()) : std::string(); }
+
+void QtLabel::SetCaption(const std::string& caption) {
+    if (!label_) return;
+    label_->setText(Q(caption));
+    FitToText();
+}
+
+void QtLabel::SetLeft(float twips) {
+    left_ = twips;
+    Place();
+}
+
+void QtLabel::SetTop(float twips) {
+    top_ = twips;
+    Place();
+}
+
+void QtLabel::SetFontSize(float points) {
+    fontSize_ = points;
+    if (!label_ || points <= 0) return;
+    QFont font = label_->font();
+    font.setPointSizeF(points);
+    label_->setFont(font);
+    FitToText();
+}
+
+void QtLabel::Place() {
+    if (label_) label_->move(runtime_.ToPixels(left_), runtime_.ToPixels(top_));
+}
+
+// An auto-size label's box follows its text and font; its left edge stays where it is.
+void QtLabel::FitToText() {
+    if (label_ && autoSize_) label_->adjustSize();
+}
+
+QtButton::QtButton(EventGate gate, QPushButton* button) : button_(button) {
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [this, gate] { gate.Raise(Click); });
+}
+
+std::string QtButton::Caption() const { return button_ ? S(button_->text()) : std::string(); }
+void QtButton::SetCaption(const std::string& caption) {
+    if (button_) button_->setText(Q(caption));
+}
+bool QtButton::Enabled() const { return button_ && button_->isEnabled(); }
+void QtButton::SetEnabled(bool enabled) {
+    if (button_) button_->setEnabled(enabled);
+}
+
+QtTextBox::QtTextBox(EventGate gate, QLineEdit* edit) : edit_(edit) {
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [this, gate] { gate.Raise(Change); });
+}
+
+std::string QtTextBox::Text() const { return edit_ ? S(edit_->text()) : std::string(); }
+
+void QtTextBox::SetText(const std::string& text) {
+    // textChanged is emitted synchronously inside setText; writing the same text raises nothing.
+    if (edit_ && S(edit_->text()) != text) edit_->setText(Q(text));
+}
+
+QtListBox::QtListBox(EventGate gate, QListWidget* list) : list_(list) {
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this, gate] {
+        if (gate.Open() && !changingRows_) gate.Raise(Click);
+    });
+}
+
+void QtListBox::Clear() {
+    if (!list_) return;
+    changingRows_ = true;
+    list_->clear();
+    changingRows_ = false;
+}
+
+void QtListBox::AddItem(const std::string& text) {
+    if (!list_) return;
+    changingRows_ = true;
+    list_->addItem(Q(text));
+    changingRows_ = false;
+}
+
+int QtListBox::ListCount() const { return list_ ? list_->count() : 0; }
+
+std::string QtListBox::List(int row) const {
+    if (!list_ || row < 0 || row >= list_->count()) return {};
+    return S(list_->item(row)->text());
+}
+
+int QtListBox::ListIndex() const {
+    if (!list_) return -1;
+    const QList<QListWidgetItem*> selected = list_->selectedItems();
+    return selected.isEmpty() ? -1 : list_->row(selected.first());
+}
+
+int QtListBox::SelCount() const { return list_ ? static_cast<int>(list_->selectedItems().size()) : 0; }
+
+QtComboBox::QtComboBox(QComboBox* combo) : combo_(combo) {}
+
+int QtComboBox::ListIndex() const { return combo_ ? combo_->currentIndex() : -1; }
+
+void QtComboBox::SetListIndex(int row) {
+    if (!combo_) return;
+    combo_->setCurrentIndex(row >= 0 && row < combo_->count() ? row : -1);
+}
+
+QWidget* QtFrame::Widget() const { return box_; }
+
+QtTimer::QtTimer(EventGate gate, QTimer* timer) : timer_(timer) {
+    QObject::connect(timer, &QTimer::timeout, timer, [this, gate] { gate.Raise(Tick); });
+}
+
+int QtTimer::Interval() const { return timer_ ? timer_->interval() : 0; }
+
+void QtTimer::SetInterval(int milliseconds) {
+    if (!timer_) return;
+    timer_->setInterval(milliseconds);
+    Apply();
+}
+
+void QtTimer::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    Apply();
+}
+
+// A timer counts only while it is enabled and has an interval; changing either starts the
+// count afresh.
+void QtTimer::Apply() {
+    if (!timer_) return;
+    if (enabled_ && timer_->interval() > 0) {
+        timer_->start();
+    } else {
+        timer_->stop();
+    }
+}
+
+void QtFileOpenDialog::ShowOpen() {
+    QFileDialog dialog(parent_, Q(title_));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+
+    // "description|pattern". A pattern for Windows programs means programs here: folders to
+    // move through and files the user may run.
+    const std::string::size_type bar = filter_.find('|');
+    const QString description = Q(filter_.substr(0, bar)).trimmed();
+    const QString pattern = bar == std::string::npos ? QString("*") : Q(filter_.substr(bar + 1));
+    if (pattern.compare("*.exe", Qt::CaseInsensitive) == 0) {
+        dialog.setNameFilter(description + " (*)");
+        dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDot);
+    } else if (!filter_.empty()) {
+        dialog.setNameFilter(description + " (" + pattern + ")");
+    }
+
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        fileName_ = S(dialog.selectedFiles().first());
+    }
+}
+
+}  // namespace ostrevane

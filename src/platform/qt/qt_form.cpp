@@ -1,0 +1,371 @@
+#include "platform/qt/qt_form.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+
+#include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_forms_runtime.h"
+
+namespace ostrevane {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+constexpr const char* kShieldProperty = "ostrevaneShieldsClicks";
+
+QColor FromRgb(std::uint32_t rgb) {
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+// System colour 3, the inactive title bar: the palette's inactive highlight, grey where the
+// style gives none.
+QColor SystemColor(int index, const QPalette& palette) {
+    if (index == 3) {
+        const QColor color = palette.color(QPalette::Inactive, QPalette::Highlight);
+        return color.isValid() ? color : QColor(128, 128, 128);
+    }
+    return palette.color(QPalette::Window);
+}
+
+Qt::WindowFlags FlagsFor(const FormSpec& spec) {
+    if (!spec.titleBar) return Qt::SplashScreen | Qt::FramelessWindowHint;
+    // A tool window keeps the form out of task bars and window switchers.
+    const Qt::WindowFlags type = spec.showInTaskbar ? Qt::Dialog : Qt::Tool;
+    return type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
+// A straight line drawn in the coordinates of the widget it covers.
+class LineWidget : public QWidget {
+public:
+    LineWidget(QWidget* parent, QLine line, QColor color, int width)
+        : QWidget(parent), line_(line), color_(color), width_(width) {
+        setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(QPen(color_, width_, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(line_);
+    }
+
+private:
+    QLine line_;
+    QColor color_;
+    int width_;
+};
+
+}  // namespace
+
+FormWindow::FormWindow(EventGate gate, Form& form, bool keyPreview)
+    : gate_(std::move(gate)), form_(form), keyPreview_(keyPreview) {}
+
+void FormWindow::ShieldClicks(QWidget* control) {
+    control->setProperty(kShieldProperty, true);
+    control->installEventFilter(this);
+}
+
+void FormWindow::reject() {
+    // Esc presses the cancel button where the form has one; otherwise it does nothing.
+    if (cancelButton_ && cancelButton_->isEnabled()) cancelButton_->click();
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();  // the owner unloads the form, or keeps it
+    if (event->spontaneous()) gate_.Raise(form_.CloseRequested);
+}
+
+void FormWindow::mousePressEvent(QMouseEvent* event) {
+    pressedOnSurface_ = event->button() == Qt::LeftButton;
+    QDialog::mousePressEvent(event);
+}
+
+void FormWindow::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressedOnSurface_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    pressedOnSurface_ = false;
+    if (click) gate_.Raise(form_.Click);
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (watched->property(kShieldProperty).toBool()) {
+                pressedOnSurface_ = false;
+                return true;
+            }
+            break;
+        case QEvent::KeyPress:
+            if (keyPreview_) RaiseKeyPress(static_cast<QKeyEvent*>(event));
+            break;
+        default:
+            break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+    RaiseKeyPress(event);
+    QDialog::keyPressEvent(event);
+}
+
+// Only keys that produce a character count: not Shift, the arrows or function keys.
+bool FormWindow::RaiseKeyPress(QKeyEvent* event) {
+    const QString text = event->text();
+    if (text.isEmpty() || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        return false;
+    }
+    const int keyAscii = text.at(0).unicode();
+    if (!gate_.Open() || !form_.KeyPress) return false;
+    auto handler = form_.KeyPress;
+    handler(keyAscii);
+    return true;
+}
+
+QtForm::QtForm(QtFormsRuntime& runtime, const FormSpec& spec)
+    : runtime_(runtime), spec_(spec), loaded_(std::make_shared<bool>(true)) {
+    window_ = new FormWindow(EventGate(runtime_, loaded_), *this, spec.keyPreview);
+    window_->setWindowFlags(FlagsFor(spec));
+    window_->setWindowTitle(Q(spec.caption));
+    window_->setObjectName(Q(spec.name));
+    window_->setFixedSize(runtime_.ToPixels(static_cast<float>(spec.clientWidth)),
+                          runtime_.ToPixels(static_cast<float>(spec.clientHeight)));
+    if (spec.programIcon) window_->setWindowIcon(runtime_.ProgramIcon());
+    if (spec.systemBackColor) {
+        QPalette palette = window_->palette();
+        palette.setColor(QPalette::Window, SystemColor(*spec.systemBackColor, palette));
+        window_->setPalette(palette);
+        window_->setAutoFillBackground(true);
+    }
+}
+
+QtForm::~QtForm() {
+    *loaded_ = false;
+    for (auto& timer : timers_) timer->SetEnabled(false);
+    if (window_) {
+        window_->hide();  // also ends a modal loop running on it
+        window_->deleteLater();
+    }
+}
+
+QWidget* QtForm::ParentFor(Frame* frame) const {
+    if (auto* qtFrame = dynamic_cast<QtFrame*>(frame)) return qtFrame->Widget();
+    return window_;
+}
+
+void QtForm::Place(QWidget* widget, const TwipsRect& rect, Frame*, const std::string& name) {
+    widget->setGeometry(runtime_.ToPixels(static_cast<float>(rect.left)),
+                        runtime_.ToPixels(static_cast<float>(rect.top)),
+                        runtime_.ToPixels(static_cast<float>(rect.width)),
+                        runtime_.ToPixels(static_cast<float>(rect.height)));
+    widget->setObjectName(Q(name));
+    widgets_[name] = widget;
+    if (spec_.keyPreview) widget->installEventFilter(window_);
+}
+
+void QtForm::SetTabIndex(QWidget* widget, int tabIndex) {
+    if (tabIndex >= 0) {
+        tabOrder_.emplace(tabIndex, widget);
+    } else {
+        widget->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+Label& QtForm::AddLabel(const LabelSpec& spec, Frame* frame) {
+    auto* label = new QLabel(Q(spec.caption), ParentFor(frame));
+    QFont font(Q(spec.font.name));
+    font.setPointSizeF(spec.font.size);
+    font.setBold(spec.font.bold);
+    label->setFont(font);
+    Qt::Alignment alignment = Qt::AlignTop;
+    switch (spec.alignment) {
+        case TextAlignment::Left: alignment |= Qt::AlignLeft; break;
+        case TextAlignment::Right: alignment |= Qt::AlignRight; break;
+        case TextAlignment::Center: alignment |= Qt::AlignHCenter; break;
+    }
+    label->setAlignment(alignment);
+    label->setWordWrap(spec.wordWrap);
+    label->setTextFormat(Qt::PlainText);
+    if (spec.foreColor) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, FromRgb(*spec.foreColor));
+        label->setPalette(palette);
+    }
+    Place(label, spec.rect, frame, spec.name);
+    window_->ShieldClicks(label);
+    labels_.push_back(std::make_unique<QtLabel>(runtime_, label, spec));
+    return *labels_.back();
+}
+
+CommandButton& QtForm::AddButton(const ButtonSpec& spec, Frame* frame) {
+    auto* button = new QPushButton(Q(spec.caption), ParentFor(frame));
+    button->setAutoDefault(spec.isDefault);
+    button->setDefault(spec.isDefault);
+    if (spec.isCancel) window_->SetCancelButton(button);
+    if (!spec.toolTip.empty()) button->setToolTip(Q(spec.toolTip));
+    Place(button, spec.rect, frame, spec.name);
+    SetTabIndex(button, spec.tabIndex);
+    buttons_.push_back(std::make_unique<QtButton>(EventGate(runtime_, loaded_), button));
+    return *buttons_.back();
+}
+
+TextBox& QtForm::AddTextBox(const TextBoxSpec& spec, Frame* frame) {
+    auto* edit = new QLineEdit(ParentFor(frame));
+    Place(edit, spec.rect, frame, spec.name);
+    SetTabIndex(edit, spec.tabIndex);
+    textBoxes_.push_back(std::make_unique<QtTextBox>(EventGate(runtime_, loaded_), edit));
+    return *textBoxes_.back();
+}
+
+ListBox& QtForm::AddListBox(const ListBoxSpec& spec, Frame* frame) {
+    auto* list = new QListWidget(ParentFor(frame));
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSortingEnabled(false);
+    Place(list, spec.rect, frame, spec.name);
+    SetTabIndex(list, spec.tabIndex);
+    listBoxes_.push_back(std::make_unique<QtListBox>(EventGate(runtime_, loaded_), list));
+    return *listBoxes_.back();
+}
+
+ComboBox& QtForm::AddComboBox(const ComboBoxSpec& spec, Frame* frame) {
+    auto* combo = new QComboBox(ParentFor(frame));
+    combo->setEditable(false);
+    for (const std::string& item : spec.items) combo->addItem(Q(item));
+    combo->setCurrentIndex(-1);
+    Place(combo, spec.rect, frame, spec.name);
+    SetTabIndex(combo, spec.tabIndex);
+    comboBoxes_.push_back(std::make_unique<QtComboBox>(combo));
+    return *comboBoxes_.back();
+}
+
+Frame& QtForm::AddFrame(const FrameSpec& spec) {
+    auto* box = new QGroupBox(Q(spec.caption), window_);
+    Place(box, spec.rect, nullptr, spec.name);
+    box->setFocusPolicy(Qt::NoFocus);
+    frames_.push_back(std::make_unique<QtFrame>(box));
+    return *frames_.back();
+}
+
+void QtForm::AddImage(const ImageSpec& spec) {
+    auto* image = new QLabel(window_);
+    const QIcon& icon = runtime_.ProgramIcon();
+    if (spec.stretch) {
+        QSize largest(32, 32);
+        for (const QSize& size : icon.availableSizes()) largest = largest.expandedTo(size);
+        image->setPixmap(icon.pixmap(largest));
+        image->setScaledContents(true);
+        Place(image, spec.rect, nullptr, spec.name);
+    } else {
+        // A picture box that sizes itself to its picture.
+        Place(image, spec.rect, nullptr, spec.name);
+        image->setPixmap(icon.pixmap(QSize(32, 32)));
+        image->resize(32, 32);
+    }
+    window_->ShieldClicks(image);
+}
+
+void QtForm::AddLine(const LineSpec& spec) {
+    const int x1 = runtime_.ToPixels(static_cast<float>(spec.x1));
+    const int y1 = runtime_.ToPixels(static_cast<float>(spec.y1));
+    const int x2 = runtime_.ToPixels(static_cast<float>(spec.x2));
+    const int y2 = runtime_.ToPixels(static_cast<float>(spec.y2));
+    const int pad = spec.widthPixels;
+    const QRect box = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                            QPoint(std::max(x1, x2), std::max(y1, y2)))
+                          .adjusted(-pad, -pad, pad, pad);
+    const QPoint origin = box.topLeft();
+    auto* line = new LineWidget(window_, QLine(QPoint(x1, y1) - origin, QPoint(x2, y2) - origin),
+                                FromRgb(spec.color), spec.widthPixels);
+    line->setGeometry(box);
+    line->setObjectName(Q(spec.name));
+    window_->ShieldClicks(line);
+}
+
+Timer& QtForm::AddTimer(const std::string& name) {
+    auto* timer = new QTimer(window_);
+    timer->setObjectName(Q(name));
+    timers_.push_back(std::make_unique<QtTimer>(EventGate(runtime_, loaded_), timer));
+    return *timers_.back();
+}
+
+FileOpenDialog& QtForm::AddFileOpenDialog(const std::string&) {
+    dialogs_.push_back(std::make_unique<QtFileOpenDialog>(window_));
+    return *dialogs_.back();
+}
+
+void QtForm::SetCaption(const std::string& caption) {
+    if (window_) window_->setWindowTitle(Q(caption));
+}
+
+std::string QtForm::Caption() const {
+    return window_ ? window_->windowTitle().toStdString() : std::string();
+}
+
+void QtForm::SetFocusTo(const std::string& controlName) { focusControl_ = controlName; }
+
+void QtForm::PrepareToShow() {
+    if (prepared_ || !window_) return;
+    prepared_ = true;
+    QWidget* previous = nullptr;
+    for (const auto& [index, widget] : tabOrder_) {
+        if (!widget) continue;
+        if (previous) QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+    const QSize size = window_->size();
+    if (spec_.position) {
+        window_->setGeometry(runtime_.ToPixels(static_cast<float>(spec_.position->first)),
+                             runtime_.ToPixels(static_cast<float>(spec_.position->second)),
+                             size.width(), size.height());
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        window_->move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+}
+
+void QtForm::Show() {
+    if (!window_) return;
+    PrepareToShow();
+    const bool first = !window_->isVisible();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    if (first) {
+        auto it = widgets_.find(focusControl_);
+        if (it != widgets_.end() && it->second) it->second->setFocus();
+    }
+}
+
+void QtForm::ShowModal() {
+    if (!window_) return;
+    PrepareToShow();
+    auto it = widgets_.find(focusControl_);
+    if (it != widgets_.end() && it->second) it->second->setFocus();
+    window_->setWindowModality(Qt::ApplicationModal);
+    // The form may be unloaded while the loop runs; nothing of it is touched afterwards.
+    QPointer<FormWindow> window = window_;
+    window->exec();
+}
+
+void QtForm::Hide() {
+    if (window_) window_->hide();
+}
+
+bool QtForm::Visible() const { return window_ && window_->isVisible(); }
+
+}  // namespace ostrevane

@@ -1,0 +1,42 @@
+#include "platform/qt/qt_forms_runtime.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+#include <cmath>
+
+#include "platform/qt/qt_form.h"
+
+namespace ostrevane {
+
+QtFormsRuntime::QtFormsRuntime(QIcon programIcon) : programIcon_(std::move(programIcon)) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const qreal dpi = screen->logicalDotsPerInchX();
+        if (dpi > 0) twipsPerPixelX_ = static_cast<float>(1440.0 / dpi);
+    }
+    // The forms ask for these faces by name; where the system lacks them, the metric-compatible
+    // sans faces stand in.
+    QFont::insertSubstitutions("Arial", {"Liberation Sans", "Arimo", "DejaVu Sans"});
+    QFont::insertSubstitutions("MS Sans Serif", {"DejaVu Sans", "Liberation Sans"});
+}
+
+std::unique_ptr<Form> QtFormsRuntime::CreateForm(const FormSpec& spec) {
+    return std::make_unique<QtForm>(*this, spec);
+}
+
+void QtFormsRuntime::Sleep(int milliseconds) {
+    if (milliseconds > 0) QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+void QtFormsRuntime::End() {
+    ended_ = true;
+    QCoreApplication::exit(0);
+}
+
+int QtFormsRuntime::ToPixels(float twips) const {
+    return static_cast<int>(std::lround(twips / twipsPerPixelX_));
+}
+
+}  // namespace ostrevane

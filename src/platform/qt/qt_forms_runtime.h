@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QIcon>
+#include <memory>
+
+#include "platform/forms.h"
+
+namespace ostrevane {
+
+// The forms run time on Qt Widgets: forms are QDialogs, twips become pixels through the
+// screen's logical dots per inch, and End leaves every event loop.
+class QtFormsRuntime : public FormsRuntime {
+public:
+    explicit QtFormsRuntime(QIcon programIcon);
+
+    std::unique_ptr<Form> CreateForm(const FormSpec& spec) override;
+    float TwipsPerPixelX() const override { return twipsPerPixelX_; }
+    void Sleep(int milliseconds) override;
+    void SetTaskVisible(bool visible) override { taskVisible_ = visible; }
+    void End() override;
+
+    bool HasEnded() const { return ended_; }
+    bool TaskVisible() const { return taskVisible_; }
+    const QIcon& ProgramIcon() const { return programIcon_; }
+    int ToPixels(float twips) const;
+
+private:
+    QIcon programIcon_;
+    float twipsPerPixelX_ = 15.0f;
+    bool taskVisible_ = true;
+    bool ended_ = false;
+};
+
+}  // namespace ostrevane
