@@ -1,7 +1,8 @@
 # Warnings and sanitizers for every target of the project, through one interface target,
 # so nothing is set globally with add_definitions.
 add_library(ostrevane_options INTERFACE)
-target_compile_options(ostrevane_options INTERFACE -Wall -Wextra -Wpedantic)
+# Designated initializers that leave out members with defaults are a deliberate idiom here.
+target_compile_options(ostrevane_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 if(OSTREVANE_WERROR)
     target_compile_options(ostrevane_options INTERFACE -Werror)
 endif()

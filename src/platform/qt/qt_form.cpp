@@ -84,8 +84,10 @@ void FormWindow::reject() {
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
-    event->ignore();  // the owner unloads the form, or keeps it
-    if (event->spontaneous()) gate_.Raise(form_.CloseRequested);
+    // The program itself never closes a form's window (unloading hides and deletes it), so a
+    // close event is the user's close box; the owner unloads the form, or keeps it.
+    event->ignore();
+    gate_.Raise(form_.CloseRequested);
 }
 
 void FormWindow::mousePressEvent(QMouseEvent* event) {
@@ -341,11 +343,14 @@ void QtForm::PrepareToShow() {
 void QtForm::Show() {
     if (!window_) return;
     PrepareToShow();
-    const bool first = !window_->isVisible();
+    if (window_->isVisible()) {  // a form already shown is brought forward
+        window_->raise();
+        window_->activateWindow();
+        return;
+    }
     window_->show();
-    window_->raise();
     window_->activateWindow();
-    if (first) {
+    {
         auto it = widgets_.find(focusControl_);
         if (it != widgets_.end() && it->second) it->second->setFocus();
     }

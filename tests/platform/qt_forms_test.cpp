@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "platform/qt/qt_form.h"
+#include "platform/qt/qt_forms_runtime.h"
+
+namespace ostrevane {
+namespace {
+
+class QtFormsTest : public testing::Test {
+protected:
+    QtFormsTest() : runtime(QIcon()) {}
+
+    std::unique_ptr<Form> MakeForm(bool keyPreview = false) {
+        FormSpec spec;
+        spec.name = "frmTest";
+        spec.caption = "Test";
+        spec.clientWidth = 3000;
+        spec.clientHeight = 1500;
+        spec.keyPreview = keyPreview;
+        return runtime.CreateForm(spec);
+    }
+
+    static QWidget* Window(Form& form) { return static_cast<QtForm&>(form).Window(); }
+    static QWidget* Child(Form& form, const char* name) {
+        return Window(form)->findChild<QWidget*>(name);
+    }
+
+    QtFormsRuntime runtime;
+};
+
+TEST_F(QtFormsTest, TwipsBecomePixelsThroughTheScreensDotsPerInch) {
+    auto form = MakeForm();
+    form->AddButton({.name = "cmdOK", .rect = {300, 150, 1200, 450}, .caption = "OK"});
+    const float tpp = runtime.TwipsPerPixelX();
+    ASSERT_GT(tpp, 0.0f);
+    EXPECT_EQ(Window(*form)->size(), QSize(qRound(3000 / tpp), qRound(1500 / tpp)));
+    EXPECT_EQ(Child(*form, "cmdOK")->geometry(),
+              QRect(qRound(300 / tpp), qRound(150 / tpp), qRound(1200 / tpp), qRound(450 / tpp)));
+}
+
+TEST_F(QtFormsTest, OnlyAClickOnTheFormsOwnSurfaceIsAFormClick) {
+    auto form = MakeForm();
+    form->AddLabel({.name = "lblTitle", .rect = {0, 0, 1500, 500}, .caption = "Title"});
+    int clicks = 0;
+    form->Click = [&] { ++clicks; };
+    form->Show();
+
+    QTest::mouseClick(Child(*form, "lblTitle"), Qt::LeftButton);
+    EXPECT_EQ(clicks, 0) << "a click on a label reached the form";
+    QTest::mouseClick(Window(*form), Qt::LeftButton, {}, QPoint(150, 80));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(QtFormsTest, KeyPressIsRaisedOnlyForKeysThatProduceACharacter) {
+    auto form = MakeForm(/*keyPreview=*/true);
+    std::vector<int> keys;
+    form->KeyPress = [&](int keyAscii) { keys.push_back(keyAscii); };
+    form->Show();
+    QWidget* window = Window(*form);
+    QTest::keyClick(window, Qt::Key_Shift);
+    QTest::keyClick(window, Qt::Key_Left);
+    QTest::keyClick(window, Qt::Key_F5);
+    QTest::keyClick(window, Qt::Key_A);
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(keys, (std::vector<int>{'a', '\r'}));
+}
+
+TEST_F(QtFormsTest, TheCloseBoxAsksTheOwnerAndTheWindowStays) {
+    auto form = MakeForm();
+    int requests = 0;
+    form->CloseRequested = [&] { ++requests; };
+    form->Show();
+    // The window system's close request arrives through the window's handle.
+    QWindow* handle = Window(*form)->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    handle->close();
+    EXPECT_EQ(requests, 1);
+    EXPECT_TRUE(form->Visible());
+}
+
+TEST_F(QtFormsTest, AFormUnloadedInsideItsOwnHandlerRaisesNothingMore) {
+    auto form = MakeForm();
+    CommandButton& done = form->AddButton({.name = "cmdDone", .rect = {0, 0, 900, 300}, .caption = "Done!"});
+    Timer& timer = form->AddTimer("tmrTick");
+    int ticks = 0;
+    timer.Tick = [&] { ++ticks; };
+    timer.SetInterval(1);
+    timer.SetEnabled(true);
+    done.Click = [&] { form.reset(); };
+    form->Show();
+    QPointer<QWidget> window = Window(*form);
+    QPointer<QPushButton> button = window->findChild<QPushButton*>("cmdDone");
+
+    button->click();
+    ASSERT_EQ(form, nullptr);
+    EXPECT_FALSE(window->isVisible());
+    button->click();  // the widget lingers until Qt deletes it; its handler must not run
+    QTest::qWait(20);
+    EXPECT_EQ(ticks, 0) << "the timer of an unloaded form ticked";
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(QtFormsTest, ATimerCountsOnlyWhileEnabledWithAnInterval) {
+    auto form = MakeForm();
+    Timer& timer = form->AddTimer("tmrLoadControl");
+    int ticks = 0;
+    timer.Tick = [&] { ++ticks; };
+    timer.SetInterval(5);
+    QTest::qWait(30);
+    EXPECT_EQ(ticks, 0) << "a disabled timer ticked";
+    timer.SetEnabled(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 1000));
+    timer.SetEnabled(false);
+    const int seen = ticks;
+    QTest::qWait(30);
+    EXPECT_EQ(ticks, seen);
+}
+
+TEST_F(QtFormsTest, AModalFormReturnsWhenUnloaded) {
+    auto form = MakeForm();
+    CommandButton& ok = form->AddButton(
+        {.name = "cmdOK", .rect = {0, 0, 900, 300}, .caption = "OK", .isDefault = true, .isCancel = true});
+    bool unloaded = false;
+    ok.Click = [&] {
+        form->Hide();
+        unloaded = true;
+    };
+    QTimer::singleShot(0, [&] { QTest::keyClick(Window(*form), Qt::Key_Escape); });
+    form->ShowModal();
+    EXPECT_TRUE(unloaded) << "Esc did not press the cancel button";
+}
+
+}  // namespace
+}  // namespace ostrevane
