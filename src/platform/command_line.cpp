@@ -1,0 +1,84 @@
+#include "platform/command_line.h"
+
+namespace ostrevane {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::optional<std::string> FindProgram(const std::string& word, const std::string& searchPath,
+                                       const std::function<bool(const std::string&)>& isExecutable) {
+    if (word.empty()) return std::nullopt;
+    if (word.find('/') != std::string::npos) {
+        if (isExecutable(word)) return word;
+        return std::nullopt;
+    }
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t colon = searchPath.find(':', start);
+        std::string folder = searchPath.substr(
+            start, colon == std::string::npos ? std::string::npos : colon - start);
+        if (folder.empty()) folder = ".";
+        const std::string candidate = folder + "/" + word;
+        if (isExecutable(candidate)) return candidate;
+        if (colon == std::string::npos) return std::nullopt;
+        start = colon + 1;
+    }
+}
+
+}  // namespace
+
+std::vector<CommandWord> SplitCommandLine(const std::string& commandLine) {
+    std::vector<CommandWord> words;
+    std::string blanks;
+    std::size_t i = 0;
+    while (i < commandLine.size()) {
+        if (IsBlank(commandLine[i])) {
+            blanks += commandLine[i++];
+            continue;
+        }
+        CommandWord word;
+        word.blanksBefore = words.empty() ? std::string() : blanks;
+        blanks.clear();
+        while (i < commandLine.size() && !IsBlank(commandLine[i])) {
+            if (commandLine[i] == '\'') {
+                word.quoted = true;
+                const std::size_t close = commandLine.find('\'', i + 1);
+                const std::size_t end = close == std::string::npos ? commandLine.size() : close;
+                word.text += commandLine.substr(i + 1, end - i - 1);
+                i = close == std::string::npos ? end : close + 1;
+            } else {
+                word.text += commandLine[i++];
+            }
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+std::optional<ResolvedCommand> ResolveCommandLine(
+    const std::string& commandLine, const std::string& searchPath,
+    const std::function<bool(const std::string&)>& isExecutable) {
+    const std::vector<CommandWord> words = SplitCommandLine(commandLine);
+    if (words.empty()) return std::nullopt;
+
+    // The first word alone, then ever longer runs of unquoted leading words: the way a path
+    // with blanks is found when nobody quoted it.
+    std::string programWord;
+    for (std::size_t count = 1; count <= words.size(); ++count) {
+        const CommandWord& last = words[count - 1];
+        if (count > 1 && (last.quoted || words[0].quoted)) break;
+        programWord += (count > 1 ? last.blanksBefore : std::string()) + last.text;
+        if (auto program = FindProgram(programWord, searchPath, isExecutable)) {
+            ResolvedCommand resolved;
+            resolved.program = *program;
+            resolved.arguments.push_back(programWord);
+            for (std::size_t k = count; k < words.size(); ++k) {
+                resolved.arguments.push_back(words[k].text);
+            }
+            return resolved;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace ostrevane

@@ -1,0 +1,14 @@
+#include "platform/memory/memory_shell.h"
+
+#include "platform/runtime_error.h"
+
+namespace ostrevane {
+
+std::uint32_t MemoryShell::Shell(const std::string& commandLine, std::int16_t windowStyle) {
+    if (!IsAcceptedWindowStyle(windowStyle)) Raise(kInvalidProcedureCall);
+    if (startable_.count(commandLine) == 0) Raise(kFileNotFound);
+    started_.push_back({commandLine, windowStyle});
+    return static_cast<std::uint32_t>(1000 + started_.size());
+}
+
+}  // namespace ostrevane
