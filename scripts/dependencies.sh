@@ -1,0 +1,37 @@
+# Makes sure the Debian packages a step needs are installed: installs them with apt-get when
+# run as root, otherwise prints the one command to run and stops. Sourced by run.sh and test.sh.
+
+OSTREVANE_BUILD_PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    fonts-liberation2
+)
+# What the tests need beyond the build: GoogleTest, Google Benchmark, a virtual X server with an
+# XEmbed tray for the end-to-end tests, and the validators of the installed desktop files.
+OSTREVANE_TEST_PACKAGES=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth trayer xdotool x11-utils imagemagick
+    desktop-file-utils appstream
+)
+
+ostrevane_require_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq
+        apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    else
+        echo "Some packages are missing. Install them with:" >&2
+        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+}
