@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,12 +65,23 @@ public:
 
 private:
     void RunFirstRunSetUp();
-    void ReadListFile();
+    // One reading pass; false when the file does not exist.
+    bool ReadListFile();
+    void TakeLoadedBytes(const std::string& bytes);
+    // Writes the whole file atomically; on failure the old file stays and the user is warned.
+    bool WriteListFile(const std::string& bytes);
+    // Keeps a file that was not loaded whole before the first write over it.
+    bool SafeToReplaceListFile(std::string& reason);
+    void Warn(const std::string& text);
 
     Services services_;
     std::string listFilePath_;
     std::vector<Entry> entries_;
     ListHooks hooks_;
+    // The bytes of a list file that was loaded only in part and is not yet copied aside.
+    std::optional<std::string> originalToKeep_;
+    // The list file could not be read at all; it is moved aside before the first write.
+    bool unreadableFileInPlace_ = false;
 };
 
 }  // namespace ostrevane

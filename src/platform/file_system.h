@@ -26,6 +26,8 @@ public:
     // Deletes the file; a file that is already gone counts as deleted.
     virtual bool RemoveFile(const std::string& path) = 0;
     virtual bool Exists(const std::string& path) = 0;
+    // Renames a file or folder within its folder; never replaces anything already at `to`.
+    virtual WriteResult MoveFile(const std::string& from, const std::string& to) = 0;
 };
 
 }  // namespace ostrevane

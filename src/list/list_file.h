@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "list/module1.h"
+
+namespace ostrevane {
+
+// Positions are 16-bit signed integers, so the list holds at most this many entries.
+inline constexpr std::size_t kMaxListEntries = 32767;
+
+// Appends the record of one entry: "name","path",style CR LF. Name and path are written as
+// their bytes stand, with no escaping; the style in decimal, with a minus sign when negative.
+void AppendListRecord(std::string& out, const Entry& entry);
+
+// The whole file for a list: its records in position order and nothing else.
+std::string FormatListFile(const std::vector<Entry>& entries);
+
+// A run of 1-based line numbers, first..last.
+struct LineRange {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    bool operator==(const LineRange&) const = default;
+};
+
+struct ParsedListFile {
+    std::vector<Entry> entries;
+    std::vector<LineRange> unparsedLines;   // lines that hold no record
+    std::vector<LineRange> linesPastLimit;  // records after the 32,767th
+    bool Complete() const { return unparsedLines.empty() && linesPastLimit.empty(); }
+};
+
+// Reads the records of a list file. Everything the writer produces reads back exactly. Files
+// edited by hand are taken too: LF, CR LF or CR line ends, a last record without a line end,
+// blank lines, blanks around fields, fields without quotes, a leading UTF-8 byte-order mark.
+// Lines that still hold no record, and records past the limit, are reported, never guessed at.
+ParsedListFile ParseListFile(std::string_view bytes);
+
+// "3, 7-9, 12" for the user; after `maxRanges` runs the rest is summed up as "and N more".
+std::string DescribeLines(const std::vector<LineRange>& lines, std::size_t maxRanges = 8);
+
+}  // namespace ostrevane

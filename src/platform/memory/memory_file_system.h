@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace ostrevane {
+
+// Files kept in memory, path -> bytes, with switches a test sets to make the next write fail,
+// a file unreadable, or a path a folder.
+class MemoryFileSystem : public FileSystem {
+public:
+    ReadResult ReadFile(const std::string& path) override;
+    WriteResult WriteFileAtomically(const std::string& path, const std::string& bytes) override;
+    bool RemoveFile(const std::string& path) override;
+    bool Exists(const std::string& path) override;
+    WriteResult MoveFile(const std::string& from, const std::string& to) override;
+
+    void Put(const std::string& path, const std::string& bytes) { files_[path] = bytes; }
+    // The bytes of a file; nullopt when there is none.
+    std::optional<std::string> Bytes(const std::string& path) const;
+    // The next write fails with this reason and leaves every file as it was.
+    void FailNextWrite(const std::string& reason) { nextWriteFailure_ = reason; }
+    // Writes to `path` keep failing with this reason (a read-only folder, a full disk).
+    void FailWritesTo(const std::string& path, const std::string& reason) {
+        failingPaths_[path] = reason;
+    }
+    // The file stays in place, but reading it fails with "Permission denied".
+    void MakeUnreadable(const std::string& path) { unreadable_.insert(path); }
+    void MakeFolder(const std::string& path) { folders_.insert(path); }
+    bool IsFolder(const std::string& path) const { return folders_.count(path) > 0; }
+    int Writes() const { return writes_; }
+
+private:
+    std::map<std::string, std::string> files_;
+    std::set<std::string> unreadable_;
+    std::set<std::string> folders_;
+    std::map<std::string, std::string> failingPaths_;
+    std::optional<std::string> nextWriteFailure_;
+    int writes_ = 0;
+};
+
+}  // namespace ostrevane
