@@ -1,0 +1,113 @@
+#include "screens/frm_splash.h"
+
+#include <utility>
+
+namespace ostrevane {
+
+namespace {
+constexpr int kTimerInterval = 3000;  // ms, counted from the end of the animation
+constexpr int kGrowthSteps = 32;
+constexpr int kGrowthPause = 11;     // ms before each growth step
+constexpr int kGrowthRise = 37;      // twips the title moves down per step
+constexpr int kSlideSteps = 3120;    // one twip to the left per step
+}  // namespace
+
+frmSplash::frmSplash(FormsRuntime& runtime, AppInfo app, std::function<void()> loadTrayForm)
+    : runtime_(runtime), app_(std::move(app)), loadTrayForm_(std::move(loadTrayForm)) {}
+
+frmSplash::~frmSplash() = default;
+
+void frmSplash::Load() {
+    if (form_) return;
+    CreateControls();
+    Form_Load();
+}
+
+void frmSplash::Unload() {
+    form_.reset();
+    lblProductName_ = lblPlatform_ = lblVersion_ = lblCopyright_ = lblAuthor_ = nullptr;
+    tmrLoadControl_ = nullptr;
+}
+
+void frmSplash::CreateControls() {
+    FormSpec spec;
+    spec.name = "frmSplash";
+    spec.caption = "";
+    spec.clientWidth = 7305;
+    spec.clientHeight = 3720;
+    spec.titleBar = false;
+    spec.showInTaskbar = false;
+    spec.position = std::make_pair(1065, 1740);  // not centred
+    spec.systemBackColor = 3;                    // inactive title bar
+    spec.keyPreview = true;
+    form_ = runtime_.CreateForm(spec);
+
+    const auto label = [this](const char* name, TwipsRect rect, float size, bool bold,
+                              TextAlignment alignment, bool autoSize) -> Label& {
+        LabelSpec l;
+        l.name = name;
+        l.rect = rect;
+        l.font = FontSpec{"Arial", size, bold};
+        l.alignment = alignment;
+        l.autoSize = autoSize;
+        return form_->AddLabel(l);
+    };
+    lblProductName_ =
+        &label("lblProductName", {1320, 120, 5385, 765}, 32.25f, true, TextAlignment::Center, true);
+    form_->AddImage(ImageSpec{"Image1", {600, 840, 1080, 1560}, true});
+    lblPlatform_ =
+        &label("lblPlatform", {7230, 2040, 2880, 360}, 15.75f, true, TextAlignment::Right, true);
+    lblPlatform_->SetCaption("For Windows 95/98");
+    lblVersion_ = &label("lblVersion", {9210, 2400, 885, 285}, 12.0f, true, TextAlignment::Right, true);
+    lblCopyright_ =
+        &label("lblCopyright", {7695, 2760, 2415, 255}, 8.25f, false, TextAlignment::Right, false);
+    lblAuthor_ =
+        &label("lblAuthor", {7695, 3000, 2415, 255}, 8.25f, false, TextAlignment::Right, false);
+    tmrLoadControl_ = &form_->AddTimer("tmrLoadControl");
+
+    tmrLoadControl_->Tick = [this] { tmrloadcontrol_Timer(); };
+    form_->Click = [this] { form_Click(); };
+    form_->KeyPress = [this](int keyAscii) { Form_KeyPress(static_cast<std::int16_t>(keyAscii)); };
+}
+
+void frmSplash::Form_Load() {
+    lblVersion_->SetCaption(VersionText(app_));
+    lblProductName_->SetCaption(app_.ProductName);
+    lblCopyright_->SetCaption(app_.LegalCopyright);
+    lblAuthor_->SetCaption(app_.Comments);
+    tmrLoadControl_->SetInterval(kTimerInterval);
+    form_->Show();
+
+    for (k_ = 1; k_ <= kGrowthSteps; ++k_) {
+        runtime_.Sleep(kGrowthPause);
+        lblProductName_->SetFontSize(k_);
+        lblProductName_->SetTop(lblProductName_->Top() + kGrowthRise);
+    }
+
+    // The credit line slides in with the others and comes to rest under the copyright line.
+    for (k_ = 1; k_ <= kSlideSteps; ++k_) {
+        lblCopyright_->SetLeft(lblCopyright_->Left() - 1);
+        lblPlatform_->SetLeft(lblPlatform_->Left() - 1);
+        lblVersion_->SetLeft(lblVersion_->Left() - 1);
+        lblAuthor_->SetLeft(lblAuthor_->Left() - 1);
+    }
+
+    tmrLoadControl_->SetEnabled(true);
+}
+
+void frmSplash::tmrloadcontrol_Timer() { HandOver(); }
+
+void frmSplash::form_Click() { HandOver(); }
+
+void frmSplash::Form_KeyPress(std::int16_t /*KeyAscii*/) { HandOver(); }
+
+void frmSplash::HandOver() {
+    // The tray form's load may wait in a nested event loop (a message box) while the splash is
+    // still loaded; a click or tick delivered there must not load a second tray form.
+    if (handingOver_) return;
+    handingOver_ = true;
+    loadTrayForm_();
+    Unload();
+}
+
+}  // namespace ostrevane
