@@ -1,0 +1,231 @@
+#include "editor/frm_edit.h"
+
+#include <cstdint>
+#include <string>
+
+#include "list/list_file.h"
+#include "list/module1.h"
+#include "platform/int16.h"
+#include "platform/message_box.h"
+#include "platform/runtime_error.h"
+
+namespace ostrevane {
+
+namespace {
+
+constexpr const char* kInvalidEntry = "Invalid Entry! Please enter all required information";
+
+// The help box's text, in the five parts it is made of.
+constexpr const char* kHelpText =
+    "Use this dialog to change the programs in your list. To delete a program from the list "
+    "simply select it from the list and press remove. To edit an existing program simply select "
+    "it from the list and press edit then make the changes in the boxes below and press apply "
+    "changes. "
+    "To add a new program simply type the required information in the boxes provided and press "
+    "add. When "
+    "you have finished making your changes press done!";
+
+// The list file writes names and paths between double quotes with no escaping, so a text that
+// holds one would not read back.
+constexpr char kDoubleQuote = '"';
+
+}  // namespace
+
+FrmEdit::FrmEdit(Services services) : services_(services) {}
+
+FrmEdit::~FrmEdit() {
+    if (IsLoaded()) Unload();
+}
+
+void FrmEdit::Show() {
+    if (!IsLoaded()) Load();
+    window_.form->Show();
+}
+
+void FrmEdit::Load() {
+    window_ = CreateFrmEditControls(services_.forms);
+    ConnectHandlers();
+    Form_Load();
+}
+
+void FrmEdit::Unload() {
+    if (!IsLoaded()) return;
+    // No event of the window follows its unload: the handlers go before the controls do.
+    FrmEditControls closing = std::move(window_);
+    window_ = {};
+    closing.form->CloseRequested = nullptr;
+    closing.txtName->Change = nullptr;
+    closing.lstPrograms->Click = nullptr;
+    for (CommandButton* button : {closing.cmdHelp, closing.cmdDone, closing.cmdRemove,
+                                  closing.cmdEdit, closing.cmdAdd_Apply, closing.cmdCancel,
+                                  closing.cmdBrowse}) {
+        button->Click = nullptr;
+    }
+    closing.form.reset();
+}
+
+void FrmEdit::ConnectHandlers() {
+    FrmEditControls& c = window_;
+    c.txtName->Change = [this] { txtName_Change(); };
+    c.lstPrograms->Click = [this] { lstPrograms_click(); };
+    c.cmdEdit->Click = [this] { cmdEdit_Click(); };
+    c.cmdAdd_Apply->Click = [this] { cmdAdd_Apply_Click(); };
+    c.cmdRemove->Click = [this] { cmdRemove_Click(); };
+    c.cmdCancel->Click = [this] { cmdCancel_Click(); };
+    c.cmdBrowse->Click = [this] { cmdBrowse_Click(); };
+    c.cmdHelp->Click = [this] { cmdHelp_Click(); };
+    c.cmdDone->Click = [this] { cmdDone_Click(); };
+    // The close box unloads the window just as "Done!" does.
+    c.form->CloseRequested = [this] { Unload(); };
+}
+
+void FrmEdit::Form_Load() {
+    clr();
+    window_.cmdRemove->SetEnabled(false);
+    window_.cmdEdit->SetEnabled(false);
+    window_.cmdAdd_Apply->SetEnabled(false);
+    Populate_List();
+}
+
+void FrmEdit::clr() {
+    if (!IsLoaded()) return;
+    // Emptying a name that held text raises txtName_Change, which enables Add/Apply; callers
+    // that want the button disabled disable it afterwards.
+    window_.txtName->SetText("");
+    window_.txtPath->SetText("");
+    window_.Combo1->SetListIndex(0);
+}
+
+void FrmEdit::Populate_List() {
+    if (!IsLoaded()) return;
+    ListBox& box = *window_.lstPrograms;
+    box.Clear();
+    // An empty list has no upper bound: asking for it fails, and the box stays empty.
+    WithErrorTrap(
+        [&] {
+            const int n = services_.list.UBound();
+            for (int i = 1; i <= n; ++i) {
+                box.AddItem(services_.list.ProgName(static_cast<std::int16_t>(i)));
+            }
+        },
+        [](int) {});
+    window_.cmdRemove->SetEnabled(false);
+    window_.cmdEdit->SetEnabled(false);
+}
+
+void FrmEdit::txtName_Change() {
+    window_.cmdAdd_Apply->SetEnabled(true);
+    window_.cmdCancel->SetEnabled(true);
+}
+
+void FrmEdit::lstPrograms_click() {
+    const bool selected = window_.lstPrograms->SelCount() > 0;
+    window_.cmdRemove->SetEnabled(selected);
+    window_.cmdEdit->SetEnabled(selected);
+}
+
+void FrmEdit::cmdEdit_Click() {
+    const std::int16_t p = SelectedPosition();
+    window_.txtName->SetText(services_.list.ProgName(p));
+    window_.txtPath->SetText(services_.list.ProgPath(p));
+    // A run style outside the three rows (a hand-edited list file) leaves the box without a
+    // selection; Apply then keeps the stored value unless the user picks a row.
+    window_.Combo1->SetListIndex(services_.list.ProgStyle(p));
+    window_.cmdAdd_Apply->SetCaption("Apply");
+}
+
+void FrmEdit::cmdAdd_Apply_Click() {
+    if (window_.cmdAdd_Apply->Caption() == "Add") {
+        AddMode();
+    } else {
+        ApplyMode();
+    }
+}
+
+void FrmEdit::AddMode() {
+    const std::string name = window_.txtName->Text();
+    const std::string path = window_.txtPath->Text();
+    if (name.empty() || path.empty()) {
+        window_.cmdAdd_Apply->SetEnabled(false);
+        services_.boxes.MsgBox(kInvalidEntry, vbOKOnly);
+        return;
+    }
+    if (RefusedForDoubleQuote() || RefusedForFullList()) return;
+    services_.list.AddProgram(name, path, ToInt16(window_.Combo1->ListIndex()));
+    clr();
+    // Disabled after clr, whose emptying of the name enabled it.
+    window_.cmdAdd_Apply->SetEnabled(false);
+    services_.list.RefreshAll();
+}
+
+void FrmEdit::ApplyMode() {
+    if (RefusedForDoubleQuote()) return;
+    if (window_.lstPrograms->ListIndex() >= 0) {
+        const std::int16_t p = SelectedPosition();
+        // No row in the run-style box means the user has not picked one since Edit found a
+        // stored value outside the three rows: that value stays.
+        const int row = window_.Combo1->ListIndex();
+        const std::int16_t style = row >= 0 ? ToInt16(row) : services_.list.ProgStyle(p);
+        services_.list.ReplaceProgram(window_.txtName->Text(), window_.txtPath->Text(), style, p);
+    }
+    services_.list.RefreshAll();
+    clr();
+    window_.cmdAdd_Apply->SetCaption("Add");
+}
+
+bool FrmEdit::RefusedForDoubleQuote() {
+    const char* field = nullptr;
+    if (window_.txtName->Text().find(kDoubleQuote) != std::string::npos) {
+        field = "name";
+    } else if (window_.txtPath->Text().find(kDoubleQuote) != std::string::npos) {
+        field = "path";
+    }
+    if (!field) return false;
+    services_.boxes.MsgBox(std::string("The ") + field +
+                               " holds a double quote (\"), which the program list cannot store. "
+                               "Please remove the double quote and try again.",
+                           vbExclamation);
+    return true;
+}
+
+bool FrmEdit::RefusedForFullList() {
+    if (services_.list.Entries().size() < kMaxListEntries) return false;
+    services_.boxes.MsgBox(
+        "The program list is full: it can hold no more than 32,767 programs. Remove a program "
+        "before adding another.",
+        vbExclamation);
+    return true;
+}
+
+void FrmEdit::cmdRemove_Click() {
+    const std::int16_t p = SelectedPosition();
+    const std::string prompt =
+        "Are you sure you want to remove " + services_.list.ProgName(p) + " from the menu?";
+    if (services_.boxes.MsgBox(prompt, vbOKCancelQuestion) == vbCancel) return;
+    services_.list.RemoveProgram(p);
+}
+
+void FrmEdit::cmdCancel_Click() {
+    clr();
+    window_.cmdAdd_Apply->SetEnabled(false);
+    window_.cmdAdd_Apply->SetCaption("Add");
+}
+
+void FrmEdit::cmdBrowse_Click() {
+    FileOpenDialog& dialog = *window_.comBrowse;
+    dialog.SetDialogTitle("Choose Program");
+    dialog.SetFilter("Programs |*.exe");
+    dialog.ShowOpen();
+    // A cancelled dialog leaves FileName as it was: the file chosen last, or "".
+    window_.txtPath->SetText(dialog.FileName());
+}
+
+void FrmEdit::cmdHelp_Click() { services_.boxes.MsgBox(kHelpText, vbOKOnly); }
+
+void FrmEdit::cmdDone_Click() { Unload(); }
+
+std::int16_t FrmEdit::SelectedPosition() const {
+    return AddInt16(ToInt16(window_.lstPrograms->ListIndex()), 1);
+}
+
+}  // namespace ostrevane

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+
+#include "editor/frm_edit_layout.h"
+
+namespace ostrevane {
+
+class MessageBoxes;
+class Module1;
+
+// The list editor: a modeless window in which the user adds, edits and removes the entries of
+// the program list. It keeps no copy of the list; its state lives in its controls (the selected
+// row, the entry fields, which buttons are enabled, and the mode, which is the caption of
+// cmdAdd_Apply). Each load builds the window afresh from its layout.
+class FrmEdit {
+public:
+    struct Services {
+        FormsRuntime& forms;
+        Module1& list;
+        MessageBoxes& boxes;
+    };
+
+    explicit FrmEdit(Services services);
+    // Destroys an open window without running any of its handlers (the program is ending).
+    ~FrmEdit();
+    FrmEdit(const FrmEdit&) = delete;
+    FrmEdit& operator=(const FrmEdit&) = delete;
+
+    // Loads the window when it is not loaded (running Form_Load), then shows it modeless. A
+    // window already loaded is brought forward as it is.
+    void Show();
+    // Closes the window; the next Show loads it afresh.
+    void Unload();
+    bool IsLoaded() const { return static_cast<bool>(window_.form); }
+
+    // Refills the program box from the program list. Does nothing while the window is not
+    // loaded, so the program list may call it at any time.
+    void Populate_List();
+    // Empties the entry fields.
+    void clr();
+
+    // The window's controls while it is loaded; the form is null otherwise.
+    const FrmEditControls& Controls() const { return window_; }
+
+private:
+    void Load();
+    void ConnectHandlers();
+
+    void Form_Load();
+    void txtName_Change();
+    void lstPrograms_click();
+    void cmdEdit_Click();
+    void cmdAdd_Apply_Click();
+    void cmdRemove_Click();
+    void cmdCancel_Click();
+    void cmdBrowse_Click();
+    void cmdHelp_Click();
+    void cmdDone_Click();
+
+    void AddMode();
+    void ApplyMode();
+    bool RefusedForDoubleQuote();
+    bool RefusedForFullList();
+    std::int16_t SelectedPosition() const;
+
+    Services services_;
+    FrmEditControls window_;
+};
+
+}  // namespace ostrevane

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/editor_world.h"
+
+namespace ostrevane {
+namespace {
+
+const std::vector<Entry> kInitial = {{"A", "/bin/a", 0}, {"B", "/bin/b", 1}, {"C", "/bin/c", 2}};
+
+TEST(FrmEditLayout, WindowAndControlsAreLaidOutAsDesigned) {
+    EditorWorld world(kInitial);
+    world.frmEdit.Show();
+    const MemoryForm& window = world.Window();
+    EXPECT_EQ(window.Caption(), "Ostrevane");
+    EXPECT_EQ(window.Spec().clientWidth, 4710);
+    EXPECT_EQ(window.Spec().clientHeight, 4200);
+    EXPECT_TRUE(window.Spec().titleBar);
+    EXPECT_TRUE(window.Visible());
+    EXPECT_FALSE(window.IsModal());
+    EXPECT_EQ(window.FocusedControl(), "cmdDone");
+    EXPECT_EQ(window.Get<MemoryFrame>("Frame1").Spec().caption, "Edit Program List");
+    EXPECT_EQ(window.Get<MemoryFrame>("Frame1").Spec().rect.left, 120);
+    EXPECT_EQ(window.Get<MemoryFrame>("Frame1").Spec().rect.height, 3495);
+
+    struct Expected {
+        const char* name;
+        TwipsRect rect;
+        const char* caption;
+        int tab;
+        const char* tip;
+        const char* parent;
+    };
+    const char* removeTip =
+        "select a program from the box on the left and press this to remove that program";
+    const char* editTip =
+        "select a program from the box on the left and press this button to edit it";
+    const std::vector<Expected> buttons = {
+        {"cmdHelp", {2160, 3720, 1095, 375}, "Help", 1, "", ""},
+        {"cmdDone", {3360, 3720, 1095, 375}, "Done!", 0, "", ""},
+        {"cmdRemove", {3240, 480, 1095, 375}, "Remove", 2, removeTip, "Frame1"},
+        {"cmdEdit", {3240, 960, 1095, 375}, "Edit", 3, editTip, "Frame1"},
+        {"cmdAdd_Apply", {3240, 1560, 1095, 375}, "Add", 4, "", "Frame1"},
+        {"cmdCancel", {3240, 2040, 1095, 375}, "Cancel", 5, "", "Frame1"},
+        {"cmdBrowse", {2280, 2400, 735, 255}, "Browse", 10, "", "Frame1"},
+    };
+    auto sameRect = [](const TwipsRect& a, const TwipsRect& b) {
+        return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
+    };
+    for (const Expected& e : buttons) {
+        SCOPED_TRACE(e.name);
+        const ButtonSpec& spec = window.Get<MemoryButton>(e.name).Spec();
+        EXPECT_TRUE(sameRect(spec.rect, e.rect));
+        EXPECT_EQ(spec.caption, e.caption);
+        EXPECT_EQ(spec.tabIndex, e.tab);
+        EXPECT_EQ(spec.toolTip, e.tip);
+        EXPECT_FALSE(spec.isDefault);
+        EXPECT_FALSE(spec.isCancel);
+        EXPECT_EQ(window.ParentOf(e.name), e.parent);
+    }
+    const std::vector<Expected> labels = {
+        {"Label1", {120, 1560, 495, 255}, "Name", -1, "", "Frame1"},
+        {"Label2", {120, 2040, 495, 255}, "Path", -1, "", "Frame1"},
+        {"Label3", {120, 2760, 495, 255}, "Run", -1, "", "Frame1"},
+    };
+    for (const Expected& e : labels) {
+        SCOPED_TRACE(e.name);
+        EXPECT_TRUE(sameRect(window.Get<MemoryLabel>(e.name).Spec().rect, e.rect));
+        EXPECT_EQ(window.Get<MemoryLabel>(e.name).Caption(), e.caption);
+        EXPECT_EQ(window.ParentOf(e.name), e.parent);
+    }
+    const auto& name = window.Get<MemoryTextBox>("txtName").Spec();
+    const auto& path = window.Get<MemoryTextBox>("txtPath").Spec();
+    const auto& programs = window.Get<MemoryListBox>("lstPrograms").Spec();
+    const auto& combo = window.Get<MemoryComboBox>("Combo1").Spec();
+    EXPECT_TRUE(sameRect(name.rect, {600, 1560, 2415, 285}));
+    EXPECT_TRUE(sameRect(path.rect, {600, 2040, 2415, 285}));
+    EXPECT_TRUE(sameRect(programs.rect, {600, 480, 2415, 840}));
+    EXPECT_TRUE(sameRect(combo.rect, {600, 2760, 2415, 315}));
+    EXPECT_EQ(name.tabIndex, 7);
+    EXPECT_EQ(path.tabIndex, 8);
+    EXPECT_EQ(programs.tabIndex, 12);
+    EXPECT_EQ(combo.tabIndex, 13);
+    EXPECT_EQ(combo.items, (std::vector<std::string>{"Normal Window", "Minimized", "Maximized"}));
+    for (const char* inFrame : {"txtName", "txtPath", "lstPrograms", "Combo1"}) {
+        EXPECT_EQ(window.ParentOf(inFrame), "Frame1") << inFrame;
+    }
+    EXPECT_EQ(window.ParentOf("comBrowse"), "");
+}
+
+TEST(FrmEditLifecycle, ShowingTheOpenWindowAgainKeepsFieldsModeAndSelection) {
+    EditorWorld world(kInitial);
+    world.frmEdit.Show();
+    world.Programs().SelectRow(1);
+    world.Button("cmdEdit").Press();
+    world.Path().Type("/bin/changed");
+    MemoryForm* first = &world.Window();
+
+    world.frmEdit.Show();
+    EXPECT_EQ(&world.Window(), first) << "one instance";
+    EXPECT_EQ(world.Window().TimesShown(), 2);
+    EXPECT_EQ(world.Name().Text(), "B");
+    EXPECT_EQ(world.Path().Text(), "/bin/changed");
+    EXPECT_EQ(world.Button("cmdAdd_Apply").Caption(), "Apply");
+    EXPECT_EQ(world.Programs().ListIndex(), 1);
+    EXPECT_TRUE(world.Button("cmdEdit").Enabled());
+}
+
+TEST(FrmEditLifecycle, DoneAndTheCloseBoxUnloadWithoutQuestionAndTheNextOpeningStartsAfresh) {
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Done!");
+        EditorWorld world(kInitial);
+        world.frmEdit.Show();
+        world.Browser().ScriptChoice("/usr/bin/env");
+        world.Button("cmdBrowse").Press();
+        world.Programs().SelectRow(0);
+        world.Button("cmdEdit").Press();
+
+        if (closeBox) {
+            world.Window().PressCloseBox();
+        } else {
+            world.Button("cmdDone").Press();
+        }
+        EXPECT_FALSE(world.frmEdit.IsLoaded());
+        EXPECT_EQ(world.forms.Find("frmEdit"), nullptr);
+        EXPECT_TRUE(world.boxes.Boxes().empty());
+        EXPECT_EQ(world.list.Entries(), kInitial);
+
+        world.frmEdit.Show();
+        EXPECT_EQ(world.Name().Text(), "");
+        EXPECT_EQ(world.Path().Text(), "");
+        EXPECT_EQ(world.Button("cmdAdd_Apply").Caption(), "Add");
+        EXPECT_FALSE(world.Button("cmdAdd_Apply").Enabled());
+        EXPECT_EQ(world.Programs().ListIndex(), -1);
+        EXPECT_EQ(world.Programs().Rows(), (std::vector<std::string>{"A", "B", "C"}));
+        // FileName starts empty at every load: a cancelled Browse empties the path.
+        world.Path().Type("/bin/typed");
+        world.Button("cmdBrowse").Press();
+        EXPECT_EQ(world.Path().Text(), "");
+    }
+}
+
+TEST(FrmEditLifecycle, ChangesOfTheListWhileTheWindowIsClosedDoNotOpenIt) {
+    EditorWorld world(kInitial);
+    world.list.RefreshAll();
+    EXPECT_EQ(world.forms.Find("frmEdit"), nullptr);
+    world.frmEdit.Show();
+    world.Button("cmdDone").Press();
+    world.list.RemoveProgram(1);
+    EXPECT_EQ(world.forms.Find("frmEdit"), nullptr);
+    EXPECT_EQ(world.launchItems, (std::vector<std::string>{"B", "C"}));
+}
+
+TEST(FrmEditBoxes, HelpAndRemovePromptsCarryTheirTextsAndButtons) {
+    EditorWorld world({{"Mail, work", "/usr/bin/mail", 0}});
+    world.frmEdit.Show();
+    world.Button("cmdHelp").Press();
+    world.Programs().SelectRow(0);
+    world.boxes.ScriptAnswer(vbCancel);
+    world.Button("cmdRemove").Press();
+
+    const auto& boxes = world.boxes.Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].prompt,
+              "Use this dialog to change the programs in your list. To delete a program from the "
+              "list simply select it from the list and press remove. To edit an existing program "
+              "simply select it from the list and press edit then make the changes in the boxes "
+              "below and press apply changes. To add a new program simply type the required "
+              "information in the boxes provided and press add. When you have finished making "
+              "your changes press done!");
+    EXPECT_EQ(boxes[0].buttons, vbOKOnly);
+    EXPECT_EQ(boxes[1].prompt, "Are you sure you want to remove Mail, work from the menu?");
+    EXPECT_EQ(boxes[1].buttons, vbOKCancelQuestion);
+    for (const auto& box : boxes) EXPECT_FALSE(box.title.has_value()) << box.prompt;
+    EXPECT_EQ(world.list.Entries().size(), 1u);
+}
+
+TEST(FrmEditBoxes, TheInvalidEntryBoxHasOnlyAnOkButton) {
+    EditorWorld world(kInitial);
+    world.frmEdit.Show();
+    world.Name().Type("N");
+    world.Button("cmdAdd_Apply").Press();
+    ASSERT_EQ(world.boxes.Boxes().size(), 1u);
+    EXPECT_EQ(world.boxes.Boxes()[0].buttons, vbOKOnly);
+    EXPECT_FALSE(world.boxes.Boxes()[0].title.has_value());
+}
+
+// A double quote would end the field early in the list file, so neither Add nor Apply lets one
+// through: the box names the character and the field, and nothing at all changes.
+TEST(FrmEditBadInput, ADoubleQuoteInANameOrPathIsRefusedAndNothingChanges) {
+    struct Case {
+        bool applyMode;
+        std::string name, path;
+        const char* field;
+    };
+    const std::vector<Case> cases = {
+        {false, "Say \"hi\"", "/bin/hi", "name"},
+        {false, "Hi", "/bin/hi \"x\"", "path"},
+        {true, "B\"", "/bin/b", "name"},
+        {true, "B", "\"/bin/b\"", "path"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.applyMode ? "Apply, " : "Add, ") + c.field);
+        EditorWorld world(kInitial);
+        world.frmEdit.Show();
+        if (c.applyMode) {
+            world.Programs().SelectRow(1);
+            world.Button("cmdEdit").Press();
+        }
+        world.Name().Type(c.name);
+        world.Path().Type(c.path);
+        const std::string fileBefore = *world.files.Bytes(EditorWorld::kListPath);
+        const int writesBefore = world.files.Writes();
+
+        world.Button("cmdAdd_Apply").Press();
+
+        ASSERT_EQ(world.boxes.Boxes().size(), 1u);
+        const std::string& prompt = world.boxes.Boxes()[0].prompt;
+        EXPECT_NE(prompt.find("double quote (\")"), std::string::npos) << prompt;
+        EXPECT_NE(prompt.find(std::string("The ") + c.field), std::string::npos) << prompt;
+        EXPECT_EQ(world.boxes.Boxes()[0].buttons, vbExclamation);
+        EXPECT_EQ(world.list.Entries(), kInitial);
+        EXPECT_EQ(world.files.Writes(), writesBefore);
+        EXPECT_EQ(*world.files.Bytes(EditorWorld::kListPath), fileBefore);
+        EXPECT_EQ(world.Name().Text(), c.name);
+        EXPECT_EQ(world.Path().Text(), c.path);
+        EXPECT_EQ(world.Button("cmdAdd_Apply").Caption(), c.applyMode ? "Apply" : "Add");
+        EXPECT_TRUE(world.Button("cmdAdd_Apply").Enabled());
+        EXPECT_EQ(world.Programs().ListIndex(), c.applyMode ? 1 : -1);
+    }
+}
+
+TEST(FrmEditBadInput, AnAddToAFullListIsRefusedAndNothingChanges) {
+    std::vector<Entry> full(32767, Entry{"P", "/bin/p", 0});
+    EditorWorld world(full);
+    world.frmEdit.Show();
+    world.Name().Type("One too many");
+    world.Path().Type("/bin/more");
+    const int writesBefore = world.files.Writes();
+
+    world.Button("cmdAdd_Apply").Press();
+
+    ASSERT_EQ(world.boxes.Boxes().size(), 1u);
+    EXPECT_NE(world.boxes.Boxes()[0].prompt.find("32,767"), std::string::npos);
+    EXPECT_EQ(world.boxes.Boxes()[0].buttons, vbExclamation);
+    EXPECT_EQ(world.list.Entries().size(), 32767u);
+    EXPECT_EQ(world.files.Writes(), writesBefore);
+    EXPECT_EQ(world.Programs().ListCount(), 32767);
+    EXPECT_EQ(world.launchItems.size(), 32767u);
+    EXPECT_EQ(world.Name().Text(), "One too many");
+    EXPECT_EQ(world.Path().Text(), "/bin/more");
+    EXPECT_TRUE(world.Button("cmdAdd_Apply").Enabled());
+
+    // The last position still works for the other commands.
+    world.Programs().SelectRow(32766);
+    world.Button("cmdEdit").Press();
+    EXPECT_EQ(world.Name().Text(), "P");
+}
+
+// Only a hand-edited file holds a run style outside the three rows. Edit shows no row for it,
+// and Apply keeps it unless the user picks a row.
+TEST(FrmEditBadInput, AStoredRunStyleOutsideTheRowsIsKeptUnlessTheUserPicksARow) {
+    struct Case {
+        std::int16_t stored;
+        int pick;  // -1: no row picked
+        std::int16_t storedAfter;
+    };
+    const std::vector<Case> cases = {{7, -1, 7}, {-1, -1, -1}, {7, 2, 2}, {32767, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored " + std::to_string(c.stored) + ", picked " + std::to_string(c.pick));
+        EditorWorld world({{"A", "/bin/a", 0}, {"Odd", "/bin/odd", c.stored}});
+        world.frmEdit.Show();
+        world.Programs().SelectRow(1);
+        world.Button("cmdEdit").Press();
+        EXPECT_EQ(world.RunStyle().ListIndex(), -1);
+        world.Name().Type("Renamed");
+        if (c.pick >= 0) world.RunStyle().Pick(c.pick);
+        world.Button("cmdAdd_Apply").Press();
+
+        EXPECT_EQ(world.list.Entries()[1], (Entry{"Renamed", "/bin/odd", c.storedAfter}));
+        EXPECT_EQ(world.files.Bytes(EditorWorld::kListPath), FormatListFile(world.list.Entries()));
+        EXPECT_EQ(world.RunStyle().ListIndex(), 0) << "back in add mode, Normal Window";
+        EXPECT_TRUE(world.boxes.Boxes().empty());
+    }
+}
+
+// The program list warns when its file cannot be written and keeps the change in memory; the
+// editor lets that box through and still shows the changed list.
+TEST(FrmEditBadInput, ASaveThatFailsIsReportedAndTheChangeStaysInTheList) {
+    EditorWorld world(kInitial);
+    world.frmEdit.Show();
+    world.files.FailChangesTo(EditorWorld::kListPath, "No space left on device");
+    world.Name().Type("New");
+    world.Path().Type("/bin/new");
+    world.Button("cmdAdd_Apply").Press();
+
+    ASSERT_FALSE(world.boxes.Boxes().empty());
+    EXPECT_NE(world.boxes.Boxes()[0].prompt.find("No space left on device"), std::string::npos);
+    EXPECT_EQ(world.boxes.Boxes()[0].buttons, vbExclamation);
+    EXPECT_EQ(world.Names(), (std::vector<std::string>{"A", "B", "C", "New"}));
+    EXPECT_EQ(world.Programs().Rows(), world.Names());
+    EXPECT_EQ(world.launchItems, world.Names());
+    EXPECT_EQ(world.files.Bytes(EditorWorld::kListPath), FormatListFile(kInitial));
+}
+
+}  // namespace
+}  // namespace ostrevane
