@@ -89,11 +89,11 @@ void Module1::TakeLoadedBytes(const std::string& bytes) {
     // before any save can write over it; if that fails, saving is refused until it succeeds.
     std::string text = "Some lines of the program list '" + listFilePath_ + "' were left out:";
     if (!parsed.unparsedLines.empty()) {
-        text += "\r\n" + LinesPhrase(parsed.unparsedLines) + " could not be read as a program";
+        text += "\r\nNot readable as a program: " + LinesPhrase(parsed.unparsedLines);
     }
     if (!parsed.linesPastLimit.empty()) {
-        text += "\r\n" + LinesPhrase(parsed.linesPastLimit) +
-                " lie past the 32,767 programs the list can hold";
+        text += "\r\nPast the 32,767 programs the list can hold: " +
+                LinesPhrase(parsed.linesPastLimit);
     }
     originalToKeep_ = bytes;
     const KeptCopy kept = KeepCopyOfListFile(services_.files, listFilePath_, bytes);

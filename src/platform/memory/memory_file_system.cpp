@@ -30,7 +30,7 @@ FileSystem::WriteResult MemoryFileSystem::WriteFileAtomically(const std::string&
 }
 
 bool MemoryFileSystem::RemoveFile(const std::string& path) {
-    if (folders_.count(path)) return false;
+    if (folders_.count(path) || failingPaths_.count(path)) return false;
     files_.erase(path);
     unreadable_.erase(path);
     return true;
@@ -41,6 +41,11 @@ bool MemoryFileSystem::Exists(const std::string& path) {
 }
 
 FileSystem::WriteResult MemoryFileSystem::MoveFile(const std::string& from, const std::string& to) {
+    for (const std::string& path : {from, to}) {
+        if (const auto failing = failingPaths_.find(path); failing != failingPaths_.end()) {
+            return {false, failing->second};
+        }
+    }
     if (Exists(to)) return {false, "File exists"};
     if (folders_.erase(from)) {
         folders_.insert(to);

@@ -24,8 +24,8 @@ public:
     std::optional<std::string> Bytes(const std::string& path) const;
     // The next write fails with this reason and leaves every file as it was.
     void FailNextWrite(const std::string& reason) { nextWriteFailure_ = reason; }
-    // Writes to `path` keep failing with this reason (a read-only folder, a full disk).
-    void FailWritesTo(const std::string& path, const std::string& reason) {
+    // Writes, removals and moves of `path` keep failing with this reason (a read-only folder).
+    void FailChangesTo(const std::string& path, const std::string& reason) {
         failingPaths_[path] = reason;
     }
     // The file stays in place, but reading it fails with "Permission denied".
