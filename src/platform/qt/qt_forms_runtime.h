@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <memory>
 
@@ -25,10 +26,14 @@ public:
     int ToPixels(float twips) const;
 
 private:
+    void RepaintShownWindowsOncePerFrame();
+
     QIcon programIcon_;
     float twipsPerPixelX_ = 15.0f;
     bool taskVisible_ = true;
     bool ended_ = false;
+    int frameMilliseconds_ = 16;
+    QElapsedTimer sinceRepaint_;
 };
 
 }  // namespace ostrevane
