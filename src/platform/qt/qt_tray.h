@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/menu.h"
+#include "platform/notify_icon.h"
+#include "platform/tray_form.h"
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace ostrevane {
+
+class QtFormsRuntime;
+class QtMenu;
+class QtMenuBar;
+class QtPictureBox;
+class QtTrayFormWindow;
+
+// The notification area, menus and tray forms on Qt: each icon is a QSystemTrayIcon, which
+// speaks to StatusNotifierItem hosts and to XEmbed trays.
+//
+// Qt decides once, when the first tray icon is created, whether it speaks StatusNotifierItem,
+// so a first icon is held back until a tray is there (a host on the session bus, or an X11
+// tray), looked for every `pollMilliseconds` for at most `waitMilliseconds`. When none comes in
+// that time, the icon is created all the same: on X11 it appears as soon as an XEmbed tray
+// starts, while a StatusNotifierItem host that starts later is not used; on Wayland without a
+// host there is no icon at all, and the program runs on without one until the session ends.
+//
+// Mouse callbacks reach the picture box of the icon's window as mouse moves whose X is the
+// mouse message number times TwipsPerPixelX. On an XEmbed tray each press, release and double
+// click is seen on the icon's own window as it happens (Qt itself would report a right press as
+// a context request), so the popup opens on the right button's release. On StatusNotifierItem
+// hosts the host draws the menu: the first menu of the form's menu bar is exported as the
+// icon's menu, and a context request from the host is a right-button release.
+class QtTray : public QObject, public NotifyIcons, public MenuApi, public TrayWindows {
+public:
+    struct Options {
+        int waitMilliseconds = 60000;
+        int pollMilliseconds = 250;
+        // How to tell whether a tray is there; by default the session bus and the X screen.
+        std::function<bool()> statusNotifierHostPresent;
+        std::function<bool()> xembedTrayPresent;
+    };
+
+    QtTray(const QtFormsRuntime& runtime, QIcon programIcon, Options options);
+    ~QtTray() override;
+
+    std::int32_t Shell_NotifyIconA(std::uint32_t dwMessage, const NOTIFYICONDATA& data) override;
+    HMENU GetMenu(std::uint32_t hWnd) override;
+    HMENU GetSubMenu(HMENU hMenu, std::int32_t nPos) override;
+    std::int32_t SetMenuDefaultItem(HMENU hMenu, std::uint32_t uItem,
+                                    std::uint32_t fByPos) override;
+    std::unique_ptr<TrayFormWindow> CreateTrayForm(const std::string& name) override;
+
+    // The icon Qt shows for that window and identifier; nullptr while it waits for a tray or
+    // when there is none.
+    QSystemTrayIcon* TrayIcon(HWND hWnd, std::uint32_t uID) const;
+    // The QMenu behind a menu handle.
+    QMenu* MenuWidget(HMENU hMenu) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class QtTrayFormWindow;
+    friend class QtPictureBox;
+
+    struct Icon {
+        std::string tip;
+        HICON hIcon = 0;
+        std::uint32_t callbackMessage = 0;
+        QPointer<QSystemTrayIcon> shown;
+    };
+
+    HWND NewHandle() { return nextHandle_++; }
+    void PollForTray();
+    void ShowIcon(const std::pair<HWND, std::uint32_t>& key, Icon& icon);
+    void Deliver(HWND hWnd, int mouseMessage);
+    void DeliverLater(HWND hWnd, int mouseMessage);
+    QtMenu* PopupOf(HWND pictureBox) const;
+
+    const QtFormsRuntime& runtime_;
+    QIcon programIcon_;
+    Options options_;
+    bool trayLooked_ = false;  // the wait is over: icons are created at once from now on
+    bool statusNotifier_ = false;
+    QTimer poll_;
+    QElapsedTimer waited_;
+    std::uint32_t nextHandle_ = 0x100;
+    std::map<std::pair<HWND, std::uint32_t>, Icon> icons_;
+    std::map<HWND, QtTrayFormWindow*> forms_;
+    std::map<HWND, QtPictureBox*> pictureBoxes_;
+    std::map<HMENU, QtMenuBar*> menuBars_;
+    std::map<HMENU, QtMenu*> menus_;
+};
+
+}  // namespace ostrevane

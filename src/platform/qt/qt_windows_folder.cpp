@@ -1,0 +1,65 @@
+#include "platform/qt/qt_windows_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QString>
+#include <cstring>
+#include <optional>
+
+#include "platform/runtime_error.h"
+
+namespace ostrevane {
+namespace {
+
+constexpr char kWindowsFolder[] = "C:\\WINDOWS";
+constexpr char kProgramShortcut[] = "C:\\WINDOWS\\Start Menu\\Programs\\OSTREV~1.lnk";
+constexpr char kStartUpShortcut[] = "C:\\WINDOWS\\Start Menu\\Programs\\StartUp\\Ostrevane.lnk";
+
+// Windows compares paths without regard to case.
+bool SamePath(const std::string& a, const char* b) {
+    return QString::fromStdString(a).compare(QString::fromLatin1(b), Qt::CaseInsensitive) == 0;
+}
+
+// The installed menu entry, where the desktop looks for it first.
+std::optional<QString> InstalledMenuEntry() {
+    const QString found = QStandardPaths::locate(QStandardPaths::ApplicationsLocation,
+                                                 QStringLiteral("ostrevane.desktop"));
+    if (found.isEmpty()) return std::nullopt;
+    return found;
+}
+
+QString AutostartEntry() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart/Ostrevane.desktop");
+}
+
+}  // namespace
+
+std::uint32_t QtWindowsFolder::GetWindowsDirectoryA(char* buffer, std::uint32_t size) {
+    const std::uint32_t length = sizeof kWindowsFolder - 1;
+    if (buffer == nullptr || size < length + 1) return length + 1;
+    std::memcpy(buffer, kWindowsFolder, length + 1);
+    return length;
+}
+
+void QtWindowsFolder::FileCopy(const std::string& source, const std::string& target) {
+    if (!SamePath(source, kProgramShortcut)) Raise(kFileNotFound);
+    const auto from = InstalledMenuEntry();
+    if (!from) Raise(kFileNotFound);
+    if (!SamePath(target, kStartUpShortcut)) Raise(kPathFileAccessError);
+
+    QFile in(*from);
+    if (!in.open(QIODevice::ReadOnly)) Raise(kFileNotFound);
+    const QByteArray bytes = in.readAll();
+    const QString to = AutostartEntry();
+    if (!QDir().mkpath(QFileInfo(to).absolutePath())) Raise(kPathFileAccessError);
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        Raise(kPathFileAccessError);
+    }
+}
+
+}  // namespace ostrevane
