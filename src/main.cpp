@@ -1,6 +1,10 @@
 #include <QApplication>
 
+#include "program.h"
+
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    return app.exec();
+    ostrevane::Program program;
+    program.Start();
+    return QApplication::exec();
 }

@@ -1,0 +1,67 @@
+#include "program.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include "list/module1.h"
+#include "platform/app.h"
+#include "platform/qt/linux_shell.h"
+#include "platform/qt/list_file_location.h"
+#include "platform/qt/program_icon.h"
+#include "platform/qt/qt_file_system.h"
+#include "platform/qt/qt_forms_runtime.h"
+#include "platform/qt/qt_message_boxes.h"
+#include "platform/qt/qt_session_end.h"
+#include "platform/qt/qt_tray.h"
+#include "platform/qt/qt_windows_folder.h"
+#include "tray/frm_icon.h"
+
+namespace ostrevane {
+namespace {
+
+AppInfo RunningAppInfo() {
+    AppInfo app = BuiltInAppInfo();
+    app.Path = QCoreApplication::applicationDirPath().toStdString();
+    return app;
+}
+
+}  // namespace
+
+// Declared in the order they are built: each part only uses parts above it.
+struct Program::Parts {
+    AppInfo app = RunningAppInfo();
+    QtFormsRuntime runtime{ProgramIcon()};
+    QtMessageBoxes boxes{app.Title};
+    QtFileSystem files;
+    QtWindowsFolder windowsFolder;
+    QtTray tray{runtime, ProgramIcon(), {}};
+    LinuxShell shell;
+    Module1 module1{{files, boxes, windowsFolder}, ListFilePath(app.Path)};
+    frmIcon icon{{runtime, tray, tray, tray, shell, boxes}, module1};
+    QtSessionEnd sessionEnd;
+};
+
+Program::Program() {
+    // The program lives in the tray: closing its last window does not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setApplicationName(QStringLiteral("Ostrevane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("ostrevane"));
+    QGuiApplication::setWindowIcon(ProgramIcon());
+
+    parts_ = std::make_unique<Parts>();
+    Parts& p = *parts_;
+    // The system ending the program unloads the tray form, which takes its icon away.
+    p.sessionEnd.EndRequested = [&p](QtSessionEnd::Cause cause) {
+        p.icon.Unload(cause == QtSessionEnd::Cause::Signal ? vbAppTaskManager : vbAppWindows);
+        p.runtime.End();
+    };
+}
+
+Program::~Program() = default;
+
+void Program::Start() { parts_->icon.Load(); }
+
+frmIcon& Program::TrayForm() { return parts_->icon; }
+
+}  // namespace ostrevane
