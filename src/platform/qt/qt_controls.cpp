@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "platform/qt/program_files_filter.h"
+
 namespace ostrevane {
 
 namespace {
@@ -175,7 +177,8 @@ void QtFileOpenDialog::ShowOpen() {
     const QString pattern = bar == std::string::npos ? QString("*") : Q(filter_.substr(bar + 1));
     if (pattern.compare("*.exe", Qt::CaseInsensitive) == 0) {
         dialog.setNameFilter(description + " (*)");
-        dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDot);
+        dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDot);
+        dialog.setProxyModel(new ProgramFilesFilter(&dialog));
     } else if (!filter_.empty()) {
         dialog.setNameFilter(description + " (" + pattern + ")");
     }
