@@ -1,0 +1,312 @@
+// What the editor relies on from the Qt layer, checked offscreen on real widgets: change events
+// inside writes, the list box's selection, the answers of message boxes, the file dialog, and
+// the editor window itself.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/frm_edit.h"
+#include "list/list_file.h"
+#include "list/module1.h"
+#include "platform/memory/memory_file_system.h"
+#include "platform/memory/memory_windows_folder.h"
+#include "platform/qt/qt_form.h"
+#include "platform/qt/qt_forms_runtime.h"
+#include "platform/qt/qt_message_boxes.h"
+
+namespace ostrevane {
+namespace {
+
+// Runs `act` on the modal window once it is up (message box or file dialog), from inside the
+// modal loop that shows it.
+void WhenModalAppears(std::function<void(QWidget*)> act) {
+    QTimer::singleShot(0, [act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            act(modal);
+        } else {
+            WhenModalAppears(act);
+        }
+    });
+}
+
+class EditorQtLayer : public testing::Test {
+protected:
+    EditorQtLayer() : runtime(QIcon()) {
+        FormSpec spec;
+        spec.name = "frmTest";
+        spec.caption = "Test";
+        spec.clientWidth = 4000;
+        spec.clientHeight = 3000;
+        form = runtime.CreateForm(spec);
+    }
+
+    QWidget* Child(const char* name) const {
+        return static_cast<QtForm&>(*form).Window()->findChild<QWidget*>(name);
+    }
+
+    QtFormsRuntime runtime;
+    std::unique_ptr<Form> form;
+};
+
+TEST_F(EditorQtLayer, AWriteRaisesChangeInsideItselfAndOnlyWhenTheTextDiffers) {
+    TextBox& box = form->AddTextBox({.name = "txtName", .rect = {0, 0, 2000, 300}, .tabIndex = 0});
+    std::vector<std::string> seen;  // the text as the handler saw it
+    box.Change = [&] { seen.push_back(box.Text()); };
+
+    box.SetText("Mail");
+    EXPECT_EQ(seen, (std::vector<std::string>{"Mail"})) << "raised before the write returned";
+    box.SetText("Mail");
+    EXPECT_EQ(seen.size(), 1u) << "the same text raised a change";
+    box.SetText("");
+    EXPECT_EQ(seen, (std::vector<std::string>{"Mail", ""}));
+
+    form->Show();
+    QTest::keyClicks(Child("txtName"), "ab");
+    EXPECT_EQ(seen, (std::vector<std::string>{"Mail", "", "a", "ab"})) << "typing";
+}
+
+TEST_F(EditorQtLayer, TheListBoxReportsMinusOneWithoutASelectionAndClickOnlyForTheUser) {
+    ListBox& list = form->AddListBox({.name = "lstPrograms", .rect = {0, 0, 2400, 1200}, .tabIndex = 0});
+    int clicks = 0;
+    list.Click = [&] { ++clicks; };
+    for (const char* row : {"A", "B", "C"}) list.AddItem(row);
+    EXPECT_EQ(list.ListIndex(), -1);
+    EXPECT_EQ(list.SelCount(), 0);
+    form->Show();
+
+    auto* widget = static_cast<QListWidget*>(Child("lstPrograms"));
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {},
+                      widget->visualItemRect(widget->item(1)).center());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(list.ListIndex(), 1);
+    EXPECT_EQ(list.SelCount(), 1);
+
+    list.Clear();
+    list.AddItem("D");
+    EXPECT_EQ(list.ListIndex(), -1);
+    EXPECT_EQ(list.SelCount(), 0);
+    EXPECT_EQ(clicks, 1) << "the program's refill is no user selection";
+}
+
+TEST_F(EditorQtLayer, ARunStyleOutsideTheRowsLeavesTheDropDownWithoutASelection) {
+    ComboBox& combo = form->AddComboBox(
+        {.name = "Combo1", .rect = {0, 0, 2400, 315}, .tabIndex = 0, .items = {"N", "Min", "Max"}});
+    const std::vector<std::pair<int, int>> writes = {{2, 2}, {7, -1}, {0, 0}, {-1, -1}, {3, -1}};
+    for (const auto& [written, read] : writes) {
+        combo.SetListIndex(written);
+        EXPECT_EQ(combo.ListIndex(), read) << "wrote " << written;
+    }
+    EXPECT_FALSE(static_cast<QComboBox*>(Child("Combo1"))->isEditable());
+}
+
+TEST(EditorQtMessageBoxes, CancelEscAndTheCloseBoxAnswerTwo) {
+    QtMessageBoxes boxes("Ostrevane");
+    struct Case {
+        const char* how;
+        std::function<void(QMessageBox*)> act;
+        int answer;
+    };
+    const std::vector<Case> cases = {
+        {"OK", [](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); }, vbOK},
+        {"Enter", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, vbOK},
+        {"Cancel", [](QMessageBox* box) { box->button(QMessageBox::Cancel)->click(); }, vbCancel},
+        {"Esc", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, vbCancel},
+        {"close box", [](QMessageBox* box) { box->windowHandle()->close(); }, vbCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        QString title;
+        Qt::TextFormat format = Qt::AutoText;
+        WhenModalAppears([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            format = box->textFormat();
+            c.act(box);
+        });
+        EXPECT_EQ(boxes.MsgBox("Are you sure you want to remove <b>Mail</b> from the menu?",
+                               vbOKCancelQuestion),
+                  c.answer);
+        EXPECT_EQ(title, "Ostrevane");
+        EXPECT_EQ(format, Qt::PlainText);
+    }
+}
+
+// A folder with a program, a plain file and a sub-folder to look at through the dialog.
+class EditorQtFileDialog : public EditorQtLayer {
+protected:
+    EditorQtFileDialog() {
+        EXPECT_TRUE(QDir(folder.path()).mkdir("tools"));
+        program = folder.filePath("runme");
+        for (const QString& path : {program, folder.filePath("notes.txt")}) {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Opens the dialog, lets `act` work the dialog once it lists the folder, and returns the
+    // names it listed.
+    std::vector<std::string> Open(FileOpenDialog& dialog, std::function<void(QFileDialog*)> act) {
+        std::vector<std::string> listed;
+        WhenModalAppears([&](QWidget* modal) {
+            auto* fileDialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(fileDialog, nullptr);
+            EXPECT_EQ(fileDialog->windowTitle(), "Choose Program");
+            EXPECT_TRUE(fileDialog->testOption(QFileDialog::DontUseNativeDialog));
+            fileDialog->setDirectory(folder.path());
+            auto* view = fileDialog->findChild<QListView*>("listView");
+            ASSERT_NE(view, nullptr);
+            // The folder is read in the background; wait until its entries are in.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 5000));
+            QTest::qWait(100);
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                listed.push_back(
+                    view->model()->index(row, 0, view->rootIndex()).data().toString().toStdString());
+            }
+            act(fileDialog);
+            // A dialog the act left open would block the test for good.
+            QTimer::singleShot(0, [open = QPointer<QFileDialog>(fileDialog)] {
+                if (!open || !open->isVisible()) return;
+                ADD_FAILURE() << "the dialog stayed open";
+                open->reject();
+            });
+        });
+        dialog.ShowOpen();
+        std::sort(listed.begin(), listed.end());
+        return listed;
+    }
+
+    QTemporaryDir folder;
+    QString program;
+};
+
+TEST_F(EditorQtFileDialog, ListsFoldersAndProgramsAndACancelKeepsTheFileChosenLast) {
+    FileOpenDialog& dialog = form->AddFileOpenDialog("comBrowse");
+    dialog.SetDialogTitle("Choose Program");
+    dialog.SetFilter("Programs |*.exe");
+    form->Show();
+
+    const std::vector<std::string> listed = Open(dialog, [](QFileDialog* d) { d->reject(); });
+    EXPECT_EQ(listed, (std::vector<std::string>{"..", "runme", "tools"}));
+    EXPECT_EQ(dialog.FileName(), "") << "cancelled before any choice";
+
+    Open(dialog, [&](QFileDialog* d) {
+        // The user types the file's name and presses Open.
+        d->findChild<QLineEdit*>("fileNameEdit")->setText("runme");
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    EXPECT_EQ(dialog.FileName(), program.toStdString());
+
+    Open(dialog, [](QFileDialog* d) { d->reject(); });
+    EXPECT_EQ(dialog.FileName(), program.toStdString());
+}
+
+// The editor itself on real widgets, with the program list in memory.
+class EditorQtWindow : public testing::Test {
+protected:
+    EditorQtWindow() : runtime(QIcon()) {
+        const std::vector<Entry> entries = {{"A", "/bin/a", 0}, {"B", "/bin/b", 2}};
+        files.Put("/app/Progams.lst", FormatListFile(entries));
+        list.Hooks().Populate_List = [this] { frmEdit.Populate_List(); };
+        list.LoadList();
+        frmEdit.Show();
+        window = static_cast<QtForm&>(*frmEdit.Controls().form).Window();
+    }
+
+    template <typename T>
+    T* Child(const char* name) const {
+        return window->findChild<T*>(name);
+    }
+
+    QtFormsRuntime runtime;
+    QtMessageBoxes boxes{"Ostrevane"};
+    MemoryFileSystem files;
+    MemoryWindowsFolder windows;
+    Module1 list{{files, boxes, windows}, "/app/Progams.lst"};
+    FrmEdit frmEdit{{runtime, list, boxes}};
+    QPointer<QWidget> window;
+};
+
+TEST_F(EditorQtWindow, OpensAtItsSizeWithoutMinMaxButtonsAndTheFocusOnDone) {
+    const float tpp = runtime.TwipsPerPixelX();
+    EXPECT_EQ(window->size(), QSize(qRound(4710 / tpp), qRound(4200 / tpp)));
+    EXPECT_EQ(window->windowTitle(), "Ostrevane");
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+
+    auto* frame = Child<QGroupBox>("Frame1");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Child<QListWidget>("lstPrograms")->parentWidget(), frame);
+    EXPECT_EQ(Child<QListWidget>("lstPrograms")->pos(), QPoint(qRound(600 / tpp), qRound(480 / tpp)));
+    EXPECT_EQ(Child<QPushButton>("cmdDone")->parentWidget(), window);
+    EXPECT_EQ(Child<QListWidget>("lstPrograms")->count(), 2);
+    EXPECT_EQ(Child<QComboBox>("Combo1")->currentText(), "Normal Window");
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "cmdDone");
+    // Tab goes through the focus order, passing over the disabled Remove, Edit and Add.
+    QStringList order;
+    for (int i = 0; i < 9; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(order, (QStringList{"cmdDone", "cmdHelp", "cmdCancel", "txtName", "txtPath",
+                                  "cmdBrowse", "lstPrograms", "Combo1", "cmdDone"}));
+
+    QDir().mkpath("artefacts");
+    EXPECT_TRUE(window->grab().save("artefacts/frmEdit-offscreen.png"));
+}
+
+TEST_F(EditorQtWindow, TheUsersClicksReachTheHandlersAndDoneUnloads) {
+    auto* programs = Child<QListWidget>("lstPrograms");
+    QTest::mouseClick(programs->viewport(), Qt::LeftButton, {},
+                      programs->visualItemRect(programs->item(1)).center());
+    ASSERT_TRUE(Child<QPushButton>("cmdEdit")->isEnabled());
+    QTest::mouseClick(Child<QPushButton>("cmdEdit"), Qt::LeftButton);
+    EXPECT_EQ(Child<QLineEdit>("txtName")->text(), "B");
+    EXPECT_EQ(Child<QLineEdit>("txtPath")->text(), "/bin/b");
+    EXPECT_EQ(Child<QComboBox>("Combo1")->currentText(), "Maximized");
+    EXPECT_EQ(Child<QPushButton>("cmdAdd_Apply")->text(), "Apply");
+    EXPECT_TRUE(Child<QPushButton>("cmdAdd_Apply")->isEnabled());
+
+    // The close box unloads, as "Done!" does.
+    window->windowHandle()->close();
+    EXPECT_FALSE(frmEdit.IsLoaded());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+
+    frmEdit.Show();
+    window = static_cast<QtForm&>(*frmEdit.Controls().form).Window();
+    EXPECT_EQ(Child<QLineEdit>("txtName")->text(), "");
+    EXPECT_EQ(Child<QPushButton>("cmdAdd_Apply")->text(), "Add");
+    QTest::mouseClick(Child<QPushButton>("cmdDone"), Qt::LeftButton);
+    EXPECT_FALSE(frmEdit.IsLoaded());
+    EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
+}  // namespace ostrevane
