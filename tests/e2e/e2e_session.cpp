@@ -1,0 +1,291 @@
+#include "e2e/e2e_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace ostrevane::e2e {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Reads one line from `fd`, waiting at most `timeout`.
+std::optional<std::string> ReadLine(int fd, std::chrono::milliseconds timeout) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0) continue;
+        char c = 0;
+        const ssize_t got = read(fd, &c, 1);
+        if (got <= 0) return std::nullopt;
+        if (c == '\n') return line;
+        line += c;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+E2eSession::E2eSession(std::string name, fs::path artefactFolder)
+    : name_(std::move(name)), artefacts_(std::move(artefactFolder)) {
+    fs::create_directories(artefacts_);
+    std::string pattern = (fs::temp_directory_path() / "ostrevane-e2e-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+    root_ = pattern;
+    fs::create_directories(ConfigHome());
+    fs::create_directories(DataHome());
+    fs::create_directories(AppFolder());
+    fs::create_directories(root_ / "runtime");
+    fs::permissions(root_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+
+    // The server picks a free display itself and writes its number to the pipe.
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw std::runtime_error("no pipe");
+    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1024x768x24",
+                   "-nolisten", "tcp", "-noreset"},
+                  {}, artefacts_ / (name_ + "-xvfb.log"), pipeFds[1]);
+    close(pipeFds[1]);
+    const auto number = ReadLine(pipeFds[0], 20s);
+    close(pipeFds[0]);
+    if (!number || number->empty()) {
+        Stop(xvfb_);
+        throw std::runtime_error("Xvfb did not report a display");
+    }
+    display_ = ":" + *number;
+}
+
+E2eSession::~E2eSession() {
+    Stop(program_);
+    Stop(tray_);
+    Stop(xvfb_);
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+}
+
+std::map<std::string, std::string> E2eSession::Environment() const {
+    return {{"DISPLAY", display_},
+            {"HOME", Home().string()},
+            {"XDG_CONFIG_HOME", ConfigHome().string()},
+            {"XDG_DATA_HOME", DataHome().string()},
+            {"XDG_RUNTIME_DIR", (root_ / "runtime").string()},
+            {"QT_QPA_PLATFORM", "xcb"},
+            // No session bus: a StatusNotifierItem host is never found, and nothing starts one.
+            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root_ / "no-bus").string()}};
+}
+
+pid_t E2eSession::Spawn(const std::vector<std::string>& command,
+                        const std::map<std::string, std::string>& environment,
+                        const fs::path& log, int keepOpenFd) const {
+    std::vector<std::string> arguments = command;
+    std::map<std::string, std::string> merged;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::size_t equals = text.find('=');
+        if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    for (const auto& [key, value] : environment) merged[key] = value;
+    std::vector<std::string> environmentTexts;
+    for (const auto& [key, value] : merged) environmentTexts.push_back(key + "=" + value);
+    std::vector<char*> argv = Pointers(arguments);
+    std::vector<char*> envp = Pointers(environmentTexts);
+    const pid_t parent = getpid();
+
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        // Whatever happens to the test, nothing it started outlives it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        setpgid(0, 0);
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (out >= 0) {
+            dup2(out, STDOUT_FILENO);
+            dup2(out, STDERR_FILENO);
+        }
+        const int in = open("/dev/null", O_RDONLY);
+        if (in >= 0) dup2(in, STDIN_FILENO);
+        for (int fd = 3; fd < 1024; ++fd) {
+            if (fd != keepOpenFd) close(fd);
+        }
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+void E2eSession::Stop(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    const bool ended = WaitUntil([&] { return waitpid(pid, nullptr, WNOHANG) != 0; }, 5s);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    pid = -1;
+}
+
+void E2eSession::StartTray() {
+    if (tray_ > 0) return;
+    tray_ = Spawn({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                   "--width", "160", "--height", "24", "--transparent", "false", "--tint",
+                   "0x808080", "--SetDockType", "true"},
+                  Environment(), artefacts_ / (name_ + "-trayer.log"));
+    WaitUntil([&] { return TrayPanel().has_value(); });
+}
+
+void E2eSession::StopTray() { Stop(tray_); }
+
+std::optional<WindowInfo> E2eSession::TrayPanel() const {
+    const auto panels = Windows("panel");
+    if (panels.empty()) return std::nullopt;
+    return panels.front();
+}
+
+std::optional<WindowInfo> E2eSession::TrayIcon(const std::string& name) const {
+    const auto panel = TrayPanel();
+    if (!panel) return std::nullopt;
+    for (const WindowInfo& window : Windows(name)) {
+        if (window.Inside(*panel)) return window;
+    }
+    return std::nullopt;
+}
+
+void E2eSession::StartProgram(const fs::path& executable,
+                              const std::map<std::string, std::string>& environment) {
+    const fs::path copy = AppFolder() / executable.filename();
+    fs::copy_file(executable, copy, fs::copy_options::overwrite_existing);
+    auto merged = Environment();
+    for (const auto& [key, value] : environment) merged[key] = value;
+    programStatus_.reset();
+    program_ = Spawn({copy.string()}, merged, artefacts_ / (name_ + "-program.log"));
+}
+
+bool E2eSession::ProgramRunning() {
+    if (program_ <= 0) return false;
+    int status = 0;
+    if (waitpid(program_, &status, WNOHANG) == program_) {
+        programStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        program_ = -1;
+        return false;
+    }
+    return true;
+}
+
+int E2eSession::WaitForProgramExit(std::chrono::milliseconds timeout) {
+    if (!WaitUntil([&] { return !ProgramRunning(); }, timeout)) return -1;
+    return programStatus_.value_or(-1);
+}
+
+void E2eSession::SignalProgram(int signalNumber) {
+    if (program_ > 0) kill(program_, signalNumber);
+}
+
+std::string E2eSession::Run(const std::vector<std::string>& command) const {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {};
+    std::vector<std::string> arguments = command;
+    std::vector<char*> argv = Pointers(arguments);
+    const std::string display = display_;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, STDERR_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        setenv("DISPLAY", display.c_str(), 1);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string output;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) output.append(buffer, got);
+    close(pipeFds[0]);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    return output;
+}
+
+std::vector<WindowInfo> E2eSession::Windows(const std::string& name) const {
+    static const std::regex line(
+        R"re(^\s*(0x[0-9a-f]+) "(.*?)": .*\s(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+?(-?\d+)\+?(-?\d+)\s*$)re");
+    std::vector<WindowInfo> found;
+    std::istringstream tree(Run({"xwininfo", "-root", "-tree"}));
+    for (std::string text; std::getline(tree, text);) {
+        std::smatch match;
+        if (!std::regex_match(text, match, line) || match[2] != name) continue;
+        // Only windows on the screen count: a closed popup stays in the tree, unmapped.
+        if (Run({"xwininfo", "-id", match[1]}).find("IsViewable") == std::string::npos) continue;
+        found.push_back({match[1], match[2], std::stoi(match[5]), std::stoi(match[6]),
+                         std::stoi(match[3]), std::stoi(match[4])});
+    }
+    return found;
+}
+
+std::optional<WindowInfo> E2eSession::WaitForWindow(const std::string& name,
+                                                    std::chrono::milliseconds timeout) const {
+    std::optional<WindowInfo> window;
+    WaitUntil(
+        [&] {
+            const auto windows = Windows(name);
+            if (!windows.empty()) window = windows.front();
+            return window.has_value();
+        },
+        timeout);
+    return window;
+}
+
+void E2eSession::MoveMouse(int x, int y) const {
+    Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+}
+void E2eSession::PressButton(int button) const {
+    Run({"xdotool", "mousedown", std::to_string(button)});
+}
+void E2eSession::ReleaseButton(int button) const {
+    Run({"xdotool", "mouseup", std::to_string(button)});
+}
+void E2eSession::Click(int button) const { Run({"xdotool", "click", std::to_string(button)}); }
+
+void E2eSession::Keys(const std::vector<std::string>& keys) const {
+    std::vector<std::string> command = {"xdotool", "key", "--delay", "50"};
+    command.insert(command.end(), keys.begin(), keys.end());
+    Run(command);
+}
+
+fs::path E2eSession::Screenshot(const std::string& label) const {
+    const fs::path file = artefacts_ / (name_ + "-" + label + ".png");
+    Run({"import", "-window", "root", file.string()});
+    return file;
+}
+
+}  // namespace ostrevane::e2e

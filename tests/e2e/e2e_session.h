@@ -1,0 +1,105 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ostrevane::e2e {
+
+using namespace std::chrono_literals;
+
+// A top-level or embedded X window as xwininfo reports it, in screen coordinates.
+struct WindowInfo {
+    std::string id;
+    std::string name;
+    int x = 0, y = 0, width = 0, height = 0;
+    int CenterX() const { return x + width / 2; }
+    int CenterY() const { return y + height / 2; }
+    bool Inside(const WindowInfo& outer) const {
+        return x >= outer.x && y >= outer.y && x + width <= outer.x + outer.width &&
+               y + height <= outer.y + outer.height;
+    }
+};
+
+// Polls `condition` every 50 ms until it holds or `timeout` has passed.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
+
+// One desktop session for an end-to-end test: a private X server (Xvfb, display chosen by the
+// server itself), optionally an XEmbed tray (trayer), and the program under test, started with
+// a temporary HOME, XDG_CONFIG_HOME and XDG_DATA_HOME and a copy of its executable in a folder
+// of its own (so its list file lives beside it). Everything it started is stopped when the
+// session ends, also when a test fails half-way; screenshots go to the artefact folder.
+class E2eSession {
+public:
+    // `name` names the session's screenshots and logs in `artefactFolder`.
+    E2eSession(std::string name, std::filesystem::path artefactFolder);
+    ~E2eSession();
+    E2eSession(const E2eSession&) = delete;
+    E2eSession& operator=(const E2eSession&) = delete;
+
+    const std::string& Display() const { return display_; }
+    const std::filesystem::path& Root() const { return root_; }
+    std::filesystem::path Home() const { return root_ / "home"; }
+    std::filesystem::path ConfigHome() const { return Home() / ".config"; }
+    std::filesystem::path DataHome() const { return Home() / ".local/share"; }
+    std::filesystem::path AppFolder() const { return root_ / "app"; }
+
+    // The XEmbed tray, a panel at the top right of the screen.
+    void StartTray();
+    void StopTray();
+    // The panel window of the tray; nullopt while there is none.
+    std::optional<WindowInfo> TrayPanel() const;
+    // The program's icon embedded in the tray; nullopt while it is not there.
+    std::optional<WindowInfo> TrayIcon(const std::string& name) const;
+
+    // Copies the executable into AppFolder and starts it there with the session's environment
+    // plus `environment`.
+    void StartProgram(const std::filesystem::path& executable,
+                      const std::map<std::string, std::string>& environment = {});
+    bool ProgramRunning();
+    // Waits for the program to end and returns its exit status (-1 when it did not end in time).
+    int WaitForProgramExit(std::chrono::milliseconds timeout = 10s);
+    void SignalProgram(int signalNumber);
+
+    // Mapped windows with exactly this name, top-level or embedded.
+    std::vector<WindowInfo> Windows(const std::string& name) const;
+    std::optional<WindowInfo> WaitForWindow(const std::string& name,
+                                            std::chrono::milliseconds timeout = 10s) const;
+
+    // The user at the mouse and keyboard (xdotool): buttons 1 left, 2 middle, 3 right.
+    void MoveMouse(int x, int y) const;
+    void PressButton(int button) const;
+    void ReleaseButton(int button) const;
+    void Click(int button) const;
+    void Keys(const std::vector<std::string>& keys) const;
+
+    // Saves the whole screen as <artefacts>/<session name>-<label>.png and returns its path.
+    std::filesystem::path Screenshot(const std::string& label) const;
+
+    // Runs a tool on the session's display and returns its standard output.
+    std::string Run(const std::vector<std::string>& command) const;
+
+private:
+    pid_t Spawn(const std::vector<std::string>& command,
+                const std::map<std::string, std::string>& environment,
+                const std::filesystem::path& log, int keepOpenFd = -1) const;
+    static void Stop(pid_t& pid);
+    std::map<std::string, std::string> Environment() const;
+
+    std::string name_;
+    std::filesystem::path artefacts_;
+    std::filesystem::path root_;
+    std::string display_;
+    pid_t xvfb_ = -1;
+    pid_t tray_ = -1;
+    pid_t program_ = -1;
+    std::optional<int> programStatus_;
+};
+
+}  // namespace ostrevane::e2e

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <fstream>
+#include <thread>
+
+#include "e2e/e2e_session.h"
+
+namespace ostrevane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The real program on a private X server with an XEmbed tray, and a list of three entries: two
+// small scripts that leave a marker file, and a program that does not exist.
+class TrayEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        session_ = std::make_unique<E2eSession>(std::string("tray-") + test->name(),
+                                                OSTREVANE_E2E_ARTEFACTS);
+        for (const char* name : {"first", "second"}) {
+            const fs::path script = session_->Root() / (std::string(name) + ".sh");
+            std::ofstream(script) << "#!/bin/sh\necho \"$@\" > \"" << Marker(name).string()
+                                  << "\"\n";
+            chmod(script.c_str(), 0755);
+        }
+        std::ofstream(session_->AppFolder() / "Progams.lst", std::ios::binary)
+            << "\"First\",\"" << (session_->Root() / "first.sh").string() << " one\",0\r\n"
+            << "\"Second\",\"" << (session_->Root() / "second.sh").string() << " two\",1\r\n"
+            << "\"Missing\",\"" << MissingProgram() << "\",0\r\n";
+    }
+
+    fs::path Marker(const std::string& name) const { return session_->Root() / (name + ".ran"); }
+    std::string MissingProgram() const { return (session_->Root() / "no such program").string(); }
+
+    std::optional<WindowInfo> WaitForIcon() const {
+        std::optional<WindowInfo> icon;
+        WaitUntil([&] { return (icon = session_->TrayIcon("Ostrevane")).has_value(); }, 15s);
+        return icon;
+    }
+    // The popup: a window of the program's that is not in the tray.
+    std::optional<WindowInfo> Popup() const {
+        const auto panel = session_->TrayPanel();
+        for (const WindowInfo& window : session_->Windows("Ostrevane")) {
+            if (!panel || !window.Inside(*panel)) return window;
+        }
+        return std::nullopt;
+    }
+    std::optional<WindowInfo> WaitForPopup() const {
+        std::optional<WindowInfo> popup;
+        WaitUntil([&] { return (popup = Popup()).has_value(); }, 5s);
+        return popup;
+    }
+    void OpenPopup(const WindowInfo& icon) const {
+        session_->MoveMouse(icon.CenterX(), icon.CenterY());
+        session_->Click(3);
+        ASSERT_TRUE(WaitForPopup().has_value());
+    }
+
+    std::unique_ptr<E2eSession> session_;
+};
+
+TEST_F(TrayEndToEnd, ReleasingTheRightButtonOpensThePopupAndAChoiceStartsItsProgram) {
+    session_->StartTray();
+    session_->StartProgram(OSTREVANE_EXECUTABLE);
+    const auto icon = WaitForIcon();
+    ASSERT_TRUE(icon.has_value()) << "the icon never reached the tray";
+    session_->Screenshot("tray");
+
+    session_->MoveMouse(icon->CenterX(), icon->CenterY());
+    session_->PressButton(3);
+    std::this_thread::sleep_for(300ms);  // what a press would have shown by now
+    EXPECT_FALSE(Popup().has_value()) << "the press alone opened the popup";
+    session_->ReleaseButton(3);
+    const auto popup = WaitForPopup();
+    ASSERT_TRUE(popup.has_value()) << "the release opened no popup";
+    session_->Screenshot("popup");
+    // Three entries, a separator and three fixed items stand taller than the three alone.
+    EXPECT_GT(popup->height, 6 * 16);
+
+    session_->Keys({"Down", "Down", "Return"});  // the second entry
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(Marker("second")); }));
+    std::ifstream marker(Marker("second"));
+    std::string arguments;
+    std::getline(marker, arguments);
+    EXPECT_EQ(arguments, "two");
+    EXPECT_FALSE(fs::exists(Marker("first")));
+    EXPECT_TRUE(WaitUntil([&] { return !Popup().has_value(); }, 5s));
+    EXPECT_TRUE(session_->ProgramRunning());
+}
+
+TEST_F(TrayEndToEnd, AnEntryWhoseProgramIsMissingShowsTheWarningTitledWithThePath) {
+    session_->StartTray();
+    session_->StartProgram(OSTREVANE_EXECUTABLE);
+    const auto icon = WaitForIcon();
+    ASSERT_TRUE(icon.has_value());
+    OpenPopup(*icon);
+    session_->Keys({"Down", "Down", "Down", "Return"});
+    const auto box = session_->WaitForWindow(MissingProgram());
+    ASSERT_TRUE(box.has_value()) << "no warning box titled with the path";
+    session_->Screenshot("warning");
+    session_->Keys({"Return"});
+    EXPECT_TRUE(WaitUntil([&] { return session_->Windows(MissingProgram()).empty(); }));
+    EXPECT_TRUE(session_->ProgramRunning());
+    EXPECT_TRUE(session_->TrayIcon("Ostrevane").has_value());
+}
+
+TEST_F(TrayEndToEnd, ExitRemovesTheIconAndEndsTheProgram) {
+    session_->StartTray();
+    session_->StartProgram(OSTREVANE_EXECUTABLE);
+    const auto icon = WaitForIcon();
+    ASSERT_TRUE(icon.has_value());
+    OpenPopup(*icon);
+    session_->Keys({"Up", "Return"});  // the last item: Exit Ostrel
+    EXPECT_EQ(session_->WaitForProgramExit(), 0);
+    EXPECT_FALSE(session_->TrayIcon("Ostrevane").has_value());
+    session_->Screenshot("after-exit");
+}
+
+TEST_F(TrayEndToEnd, ATrayThatStartsAfterTheProgramStillGetsTheIcon) {
+    session_->StartProgram(OSTREVANE_EXECUTABLE);
+    // The program is up (its first run is done) and waits for a tray.
+    ASSERT_TRUE(WaitUntil([&] {
+        return session_->Run({"xwininfo", "-root", "-tree"}).find("\"Ostrevane\"") !=
+               std::string::npos;
+    }));
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(session_->ProgramRunning());
+    session_->StartTray();
+    const auto icon = WaitForIcon();
+    ASSERT_TRUE(icon.has_value()) << "the late tray never got the icon";
+    OpenPopup(*icon);
+    session_->Keys({"Down", "Return"});
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(Marker("first")); }));
+}
+
+TEST_F(TrayEndToEnd, EndingTheSessionTakesTheIconAway) {
+    session_->StartTray();
+    session_->StartProgram(OSTREVANE_EXECUTABLE);
+    ASSERT_TRUE(WaitForIcon().has_value());
+    session_->SignalProgram(SIGTERM);
+    EXPECT_EQ(session_->WaitForProgramExit(), 0);
+    EXPECT_FALSE(session_->TrayIcon("Ostrevane").has_value());
+}
+
+}  // namespace
+}  // namespace ostrevane::e2e
