@@ -6,15 +6,19 @@
 
 #include "list/module1.h"
 #include "platform/app.h"
+#include "platform/qt/linux_registry.h"
 #include "platform/qt/linux_shell.h"
 #include "platform/qt/list_file_location.h"
 #include "platform/qt/program_icon.h"
+#include "platform/qt/qt_file_lookup.h"
 #include "platform/qt/qt_file_system.h"
 #include "platform/qt/qt_forms_runtime.h"
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_session_end.h"
 #include "platform/qt/qt_tray.h"
 #include "platform/qt/qt_windows_folder.h"
+#include "screens/frm_about.h"
+#include "screens/frm_splash.h"
 #include "tray/frm_icon.h"
 
 namespace ostrevane {
@@ -39,6 +43,11 @@ struct Program::Parts {
     LinuxShell shell;
     Module1 module1{{files, boxes, windowsFolder}, ListFilePath(app.Path)};
     frmIcon icon{{runtime, tray, tray, tray, shell, boxes}, module1};
+    LinuxRegistry registry;
+    QtFileLookup fileLookup;
+    frmAbout about{{runtime, boxes, registry, fileLookup, shell}, app};
+    // The start-up form; its hand-over loads the tray form.
+    frmSplash splash{runtime, app, [this] { icon.Load(); }};
     QtSessionEnd sessionEnd;
 };
 
@@ -56,11 +65,12 @@ Program::Program() {
         p.icon.Unload(cause == QtSessionEnd::Cause::Signal ? vbAppTaskManager : vbAppWindows);
         p.runtime.End();
     };
+    p.icon.ShowAboutModal = [&p] { p.about.ShowModal(); };
 }
 
 Program::~Program() = default;
 
-void Program::Start() { parts_->icon.Load(); }
+void Program::Start() { parts_->splash.Load(); }
 
 frmIcon& Program::TrayForm() { return parts_->icon; }
 

@@ -23,6 +23,7 @@ QtLabel::QtLabel(const QtFormsRuntime& runtime, QLabel* label, const LabelSpec& 
     : runtime_(runtime),
       label_(label),
       autoSize_(spec.autoSize),
+      alignment_(spec.alignment),
       left_(static_cast<float>(spec.rect.left)),
       top_(static_cast<float>(spec.rect.top)),
       fontSize_(spec.font.size) {
@@ -60,9 +61,18 @@ void QtLabel::Place() {
     if (label_) label_->move(runtime_.ToPixels(left_), runtime_.ToPixels(top_));
 }
 
-// An auto-size label's box follows its text and font; its left edge stays where it is.
+// An auto-size label's box follows its text and font. The edge its text is aligned to stays
+// where it is (the left edge, the right edge of a right-aligned label, the centre of a centred
+// one), so a longer text grows away from that edge; Left then reads the box's new left edge.
 void QtLabel::FitToText() {
-    if (label_ && autoSize_) label_->adjustSize();
+    if (!label_ || !autoSize_) return;
+    const float twipsPerPixel = runtime_.TwipsPerPixelX();
+    const float before = static_cast<float>(label_->width()) * twipsPerPixel;
+    label_->adjustSize();
+    const float after = static_cast<float>(label_->width()) * twipsPerPixel;
+    if (alignment_ == TextAlignment::Right) left_ += before - after;
+    if (alignment_ == TextAlignment::Center) left_ += (before - after) / 2;
+    Place();
 }
 
 QtButton::QtButton(EventGate gate, QPushButton* button) : button_(button) {

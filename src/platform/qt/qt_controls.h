@@ -40,6 +40,7 @@ private:
     const QtFormsRuntime& runtime_;
     QPointer<QLabel> label_;
     bool autoSize_;
+    TextAlignment alignment_;
     float left_, top_, fontSize_;
 };
 
