@@ -18,6 +18,8 @@ void RecordQtMessage(QtMsgType type, const QMessageLogContext&, const QString& m
     if (type == QtDebugMsg || type == QtInfoMsg) return;
     // The offscreen platform says so of window-manager requests it has no use for.
     if (message.startsWith("This plugin does not support")) return;
+    // A tray icon watches for X11 trays, a signal only the xcb platform has.
+    if (message.contains("systemTrayWindowChanged")) return;
     std::lock_guard<std::mutex> lock(warningsMutex);
     warnings.push_back(message.toStdString());
 }

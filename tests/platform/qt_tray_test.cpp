@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <csignal>
+#include <memory>
+#include <vector>
+
+#include "platform/qt/program_icon.h"
+#include "platform/qt/qt_forms_runtime.h"
+#include "platform/qt/qt_session_end.h"
+#include "platform/qt/qt_tray.h"
+
+namespace ostrevane {
+namespace {
+
+// A tray form on the Qt layer as the tray form builds it: a picture box, and a popup whose
+// first item is a hidden template, then a separator and three fixed items.
+class QtTrayTest : public testing::Test {
+protected:
+    QtTrayTest() : runtime(ProgramIcon()) {}
+
+    QtTray& MakeTray(int waitMilliseconds) {
+        QtTray::Options options;
+        options.waitMilliseconds = waitMilliseconds;
+        options.pollMilliseconds = 10;
+        options.statusNotifierHostPresent = [this] { return statusNotifierHost; };
+        options.xembedTrayPresent = [this] { return xembedTray; };
+        tray = std::make_unique<QtTray>(runtime, ProgramIcon(), options);
+        return *tray;
+    }
+    void BuildForm(QtTray& tray) {
+        form = tray.CreateTrayForm("frmIcon");
+        pichook = &form->AddPictureBox("Pichook");
+        pichook->MouseMove = [this](std::int16_t, std::int16_t, float x, float) {
+            messages.push_back(x / runtime.TwipsPerPixelX());
+        };
+        popup = &form->Menus().AddMenu("mnuPopUp", "PopUp");
+        launchTemplate = &popup->AddItem({"mnuLaunch", "LaunchProgram", false});
+        dash = &popup->AddItem({"mnudash", "-", true});
+        popup->AddItem({"mnuEdit", "Edit Program List", true});
+        popup->AddItem({"mnuAbout", "About Ostrel", true});
+        exit = &popup->AddItem({"mnuExit", "Exit Ostrel", true});
+    }
+    NOTIFYICONDATA Record() const {
+        NOTIFYICONDATA record;
+        record.cbSize = 88;
+        record.hWnd = pichook->hWnd();
+        record.uID = 1;
+        record.uFlags = 7;
+        record.uCallbackMessage = WM_MOUSEMOVE;
+        record.hIcon = pichook->PictureHandle();
+        record.szTip.fill(' ');
+        const std::string tip = "Ostrevane";
+        std::copy(tip.begin(), tip.end(), record.szTip.begin());
+        record.szTip[tip.size()] = '\0';
+        return record;
+    }
+    QMenu* PopupWidget(QtTray& tray) const {
+        return tray.MenuWidget(tray.GetSubMenu(tray.GetMenu(form->hWnd()), 0));
+    }
+    // The popup's shown items: captions, "-" for a separator, "*" before the default one.
+    static std::vector<QString> Shown(const QMenu& menu) {
+        std::vector<QString> shown;
+        for (QAction* action : menu.actions()) {
+            if (!action->isVisible()) continue;
+            const QString text = action->isSeparator() ? QStringLiteral("-") : action->text();
+            shown.push_back(action == menu.defaultAction() ? "*" + text : text);
+        }
+        return shown;
+    }
+
+    QtFormsRuntime runtime;
+    bool statusNotifierHost = false;
+    bool xembedTray = false;
+    std::unique_ptr<QtTray> tray;  // outlives the form, as in the program
+    std::unique_ptr<TrayFormWindow> form;
+    PictureBox* pichook = nullptr;
+    Menu* popup = nullptr;
+    MenuItem* launchTemplate = nullptr;
+    MenuItem* dash = nullptr;
+    MenuItem* exit = nullptr;
+    std::vector<float> messages;
+};
+
+TEST_F(QtTrayTest, TheDefaultItemIsChosenByShownPositionAndStaysThroughRebuilds) {
+    QtTray& tray = MakeTray(0);
+    BuildForm(tray);
+    const HMENU menu = tray.GetSubMenu(tray.GetMenu(form->hWnd()), 0);
+    ASSERT_NE(menu, 0u);
+    EXPECT_EQ(tray.GetSubMenu(tray.GetMenu(form->hWnd()), 1), 0u);
+    EXPECT_NE(tray.SetMenuDefaultItem(menu, 3, static_cast<std::uint32_t>(-1)), 0);
+    QMenu& widget = *PopupWidget(tray);
+    EXPECT_EQ(Shown(widget), (std::vector<QString>{"-", "Edit Program List", "About Ostrel",
+                                                   "*Exit Ostrel"}));
+
+    MenuItem& a = popup->InsertItem({"", "&Mail && News", true}, *dash);
+    MenuItem& b = popup->InsertItem({"", "-", true}, *dash);
+    EXPECT_EQ(Shown(widget), (std::vector<QString>{"&Mail && News", "-", "-", "Edit Program List",
+                                                   "About Ostrel", "*Exit Ostrel"}));
+    popup->RemoveItem(a);
+    popup->RemoveItem(b);
+    EXPECT_EQ(Shown(widget).back(), "*Exit Ostrel");
+    EXPECT_EQ(tray.SetMenuDefaultItem(menu, 9, 1), 0) << "no item at that position";
+}
+
+TEST_F(QtTrayTest, TheFirstIconWaitsForATrayToAppear) {
+    QtTray& tray = MakeTray(60000);
+    BuildForm(tray);
+    EXPECT_NE(tray.Shell_NotifyIconA(NIM_ADD, Record()), 0);
+    QTest::qWait(50);
+    EXPECT_EQ(tray.TrayIcon(pichook->hWnd(), 1), nullptr) << "created before any tray came";
+
+    xembedTray = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray.TrayIcon(pichook->hWnd(), 1) != nullptr; }));
+    QSystemTrayIcon* icon = tray.TrayIcon(pichook->hWnd(), 1);
+    EXPECT_EQ(icon->toolTip(), "Ostrevane");
+    EXPECT_FALSE(icon->icon().isNull());
+    EXPECT_EQ(icon->contextMenu(), nullptr) << "an XEmbed tray's popup opens on the release";
+
+    EXPECT_NE(tray.Shell_NotifyIconA(NIM_DELETE, Record()), 0);
+    EXPECT_EQ(tray.TrayIcon(pichook->hWnd(), 1), nullptr);
+    EXPECT_EQ(tray.Shell_NotifyIconA(NIM_DELETE, Record()), 0);
+}
+
+TEST_F(QtTrayTest, WithoutATrayTheIconIsCreatedWhenTheWaitRunsOut) {
+    QtTray& tray = MakeTray(100);
+    BuildForm(tray);
+    tray.Shell_NotifyIconA(NIM_ADD, Record());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tray.TrayIcon(pichook->hWnd(), 1) != nullptr; }));
+}
+
+TEST_F(QtTrayTest, AStatusNotifierHostGetsThePopupAsTheIconsMenu) {
+    statusNotifierHost = true;
+    QtTray& tray = MakeTray(60000);
+    BuildForm(tray);
+    tray.Shell_NotifyIconA(NIM_ADD, Record());
+    QSystemTrayIcon* icon = tray.TrayIcon(pichook->hWnd(), 1);
+    ASSERT_NE(icon, nullptr) << "a host was there: no wait";
+    EXPECT_EQ(icon->contextMenu(), PopupWidget(tray));
+}
+
+TEST_F(QtTrayTest, ActivationsBecomeMouseMessagesScaledToTwips) {
+    statusNotifierHost = true;
+    QtTray& tray = MakeTray(0);
+    BuildForm(tray);
+    tray.Shell_NotifyIconA(NIM_ADD, Record());
+    QSystemTrayIcon* icon = tray.TrayIcon(pichook->hWnd(), 1);
+    ASSERT_NE(icon, nullptr);
+    const struct {
+        QSystemTrayIcon::ActivationReason reason;
+        std::vector<float> messages;
+    } cases[] = {
+        {QSystemTrayIcon::Context, {517}},
+        {QSystemTrayIcon::Trigger, {513, 514}},
+        {QSystemTrayIcon::DoubleClick, {515}},
+        {QSystemTrayIcon::MiddleClick, {519, 520}},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        emit icon->activated(c.reason);
+        QTest::qWait(20);  // delivered from the event loop, never inside the tray's own event
+        EXPECT_EQ(messages, c.messages) << c.reason;
+    }
+}
+
+TEST(QtSessionEnd, ATerminationSignalAsksTheProgramToEnd) {
+    QtSessionEnd sessionEnd;
+    int requests = 0;
+    sessionEnd.EndRequested = [&](QtSessionEnd::Cause cause) {
+        EXPECT_EQ(cause, QtSessionEnd::Cause::Signal);
+        ++requests;
+    };
+    raise(SIGTERM);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requests > 0; }, 2000));
+    raise(SIGHUP);
+    QTest::qWait(50);
+    EXPECT_EQ(requests, 1) << "the program is asked once";
+}
+
+}  // namespace
+}  // namespace ostrevane

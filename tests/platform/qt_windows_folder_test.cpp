@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/qt/qt_windows_folder.h"
+#include "platform/runtime_error.h"
+
+namespace ostrevane {
+namespace {
+
+constexpr char kSource[] = "C:\\WINDOWS\\Start Menu\\Programs\\OSTREV~1.lnk";
+constexpr char kTarget[] = "C:\\WINDOWS\\Start Menu\\Programs\\StartUp\\Ostrevane.lnk";
+
+// A home of its own: the freedesktop folders point into a temporary folder.
+class QtWindowsFolderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        qputenv("XDG_DATA_HOME", Path("data-home").toUtf8());
+        qputenv("XDG_DATA_DIRS", (Path("system-a") + ":" + Path("system-b")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", Path("config").toUtf8());
+    }
+    void TearDown() override {
+        for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME"}) qunsetenv(name);
+    }
+    QString Path(const QString& relative) const { return home.path() + "/" + relative; }
+    void Install(const QString& dataFolder, const QByteArray& contents) const {
+        QDir().mkpath(Path(dataFolder + "/applications"));
+        QFile file(Path(dataFolder + "/applications/ostrevane.desktop"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    QByteArray Autostart() const {
+        QFile file(Path("config/autostart/Ostrevane.desktop"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    static int ErrorOf(const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const RuntimeError& error) {
+            return error.Number();
+        }
+        return 0;
+    }
+
+    QTemporaryDir home;
+    QtWindowsFolder folder;
+};
+
+TEST_F(QtWindowsFolderTest, TheWindowsFolderIsVirtual) {
+    char buffer[255] = {};
+    EXPECT_EQ(folder.GetWindowsDirectoryA(buffer, sizeof buffer), 10u);
+    EXPECT_STREQ(buffer, "C:\\WINDOWS");
+    EXPECT_EQ(folder.GetWindowsDirectoryA(buffer, 5), 11u) << "too small: the size needed";
+}
+
+TEST_F(QtWindowsFolderTest, CopyingTheShortcutIntoStartUpMakesTheProgramStartAtLogin) {
+    Install("system-b", "[Desktop Entry]\nName=from b\n");
+    EXPECT_EQ(ErrorOf([&] { folder.FileCopy(kSource, kTarget); }), 0);
+    EXPECT_EQ(Autostart(), "[Desktop Entry]\nName=from b\n");
+
+    // The user's own entry comes first, and a second copy replaces the first.
+    Install("data-home", "[Desktop Entry]\nName=mine\n");
+    Install("system-a", "[Desktop Entry]\nName=from a\n");
+    EXPECT_EQ(ErrorOf([&] { folder.FileCopy(kSource, kTarget); }), 0);
+    EXPECT_EQ(Autostart(), "[Desktop Entry]\nName=mine\n");
+}
+
+TEST_F(QtWindowsFolderTest, AProgramNeverInstalledHasNoShortcutToCopy) {
+    EXPECT_EQ(ErrorOf([&] { folder.FileCopy(kSource, kTarget); }), kFileNotFound);
+    EXPECT_EQ(Autostart(), "<missing>");
+    Install("system-a", "x");
+    EXPECT_EQ(ErrorOf([&] { folder.FileCopy("C:\\WINDOWS\\elsewhere.lnk", kTarget); }),
+              kFileNotFound);
+}
+
+}  // namespace
+}  // namespace ostrevane
