@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "e2e/e2e_session.h"
+
+namespace ostrevane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The splash's client area, 7305 x 3720 twips at 96 dots per inch.
+constexpr int kSplashWidth = 487;
+constexpr int kSplashHeight = 248;
+
+// The real program on a private X server with an XEmbed tray: its splash at start, the hand-over
+// to the tray, and the About box with System Information.
+class ScreensEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        session_ = std::make_unique<E2eSession>(std::string("screens-") + test->name(),
+                                                OSTREVANE_E2E_ARTEFACTS);
+        fs::create_directories(ToolFolder());
+        // One entry, so that the first run's set-up does not come into these tests.
+        std::ofstream(session_->AppFolder() / "Progams.lst", std::ios::binary)
+            << "\"Shell\",\"/bin/true\",0\r\n";
+    }
+
+    fs::path ToolFolder() const { return session_->Root() / "tools"; }
+    fs::path ToolMarker() const { return session_->Root() / "information-tool.ran"; }
+    // A stand-in for the system's information tool, the first one the program looks for.
+    void InstallInformationTool() const {
+        const fs::path tool = ToolFolder() / "kinfocenter";
+        std::ofstream(tool) << "#!/bin/sh\necho ran > \"" << ToolMarker().string() << "\"\n";
+        chmod(tool.c_str(), 0755);
+    }
+    // PATH holds only the tool folder, so no information tool of the machine is found.
+    void StartProgram() const {
+        session_->StartProgram(OSTREVANE_EXECUTABLE, {{"PATH", ToolFolder().string()}});
+    }
+
+    std::optional<WindowInfo> Splash() const {
+        for (const WindowInfo& window : session_->Windows("Ostrevane")) {
+            if (window.width == kSplashWidth && window.height == kSplashHeight) return window;
+        }
+        return std::nullopt;
+    }
+    std::optional<WindowInfo> WaitForSplash() const {
+        std::optional<WindowInfo> splash;
+        WaitUntil([&] { return (splash = Splash()).has_value(); }, 10s);
+        return splash;
+    }
+    std::optional<WindowInfo> WaitForIcon(std::chrono::milliseconds timeout = 15s) const {
+        std::optional<WindowInfo> icon;
+        WaitUntil([&] { return (icon = session_->TrayIcon("Ostrevane")).has_value(); }, timeout);
+        return icon;
+    }
+    // Clicks the splash's own surface, away from its labels and picture.
+    void ClickSplashSurface(const WindowInfo& splash) const {
+        session_->MoveMouse(splash.x + 8, splash.y + splash.height - 8);
+        session_->Click(1);
+    }
+    // Opens the About box from the tray's popup: the item above Exit.
+    std::optional<WindowInfo> OpenAbout() const {
+        const auto splash = WaitForSplash();
+        if (!splash) return std::nullopt;
+        ClickSplashSurface(*splash);
+        const auto icon = WaitForIcon();
+        if (!icon) return std::nullopt;
+        session_->MoveMouse(icon->CenterX(), icon->CenterY());
+        session_->Click(3);
+        std::this_thread::sleep_for(300ms);
+        session_->Keys({"Up", "Up", "Return"});
+        return session_->WaitForWindow("About Ostrevane");
+    }
+    void ClickSystemInfo(const WindowInfo& about) const {
+        // cmdSysInfo: 2880, 3840 twips, 1245 x 345 twips.
+        session_->MoveMouse(about.x + (2880 + 1245 / 2) / 15, about.y + (3840 + 345 / 2) / 15);
+        session_->Click(1);
+    }
+    void ClickOk(const WindowInfo& about) const {
+        // cmdOK: 4245, 3840 twips, 1260 x 345 twips.
+        session_->MoveMouse(about.x + (4245 + 1260 / 2) / 15, about.y + (3840 + 345 / 2) / 15);
+        session_->Click(1);
+    }
+
+    std::unique_ptr<E2eSession> session_;
+};
+
+TEST_F(ScreensEndToEnd, TheSplashComesFirstAndHandsOverThreeSecondsAfterItsAnimation) {
+    session_->StartTray();
+    StartProgram();
+    const auto splash = WaitForSplash();
+    ASSERT_TRUE(splash.has_value()) << "no splash on screen";
+    const auto splashSeen = Clock::now();
+    EXPECT_EQ(splash->x, 1065 / 15);
+    EXPECT_EQ(splash->y, 1740 / 15);
+    EXPECT_FALSE(session_->TrayIcon("Ostrevane").has_value()) << "the tray came before the splash";
+
+    std::this_thread::sleep_for(700ms);  // the animation has ended
+    session_->Screenshot("splash");
+    EXPECT_TRUE(Splash().has_value());
+    EXPECT_FALSE(session_->TrayIcon("Ostrevane").has_value());
+
+    ASSERT_TRUE(WaitForIcon().has_value()) << "the icon never reached the tray";
+    const auto waited = Clock::now() - splashSeen;
+    // 352 ms and more of animation, then 3000 ms; the first sighting may lag the mapping.
+    EXPECT_GE(waited, 3100ms);
+    EXPECT_LE(waited, 6s);
+    EXPECT_FALSE(Splash().has_value()) << "the splash stayed after the hand-over";
+    session_->Screenshot("handed-over");
+}
+
+TEST_F(ScreensEndToEnd, AClickOnTheSplashHandsOverAtOnce) {
+    session_->StartTray();
+    StartProgram();
+    const auto splash = WaitForSplash();
+    ASSERT_TRUE(splash.has_value());
+    std::this_thread::sleep_for(600ms);  // the animation has ended
+
+    const auto clicked = Clock::now();
+    ClickSplashSurface(*splash);
+    ASSERT_TRUE(WaitForIcon(5s).has_value());
+    EXPECT_LT(Clock::now() - clicked, 2s);  // well before the timer's 3 s
+    EXPECT_TRUE(WaitUntil([&] { return !Splash().has_value(); }, 2s));
+    EXPECT_TRUE(session_->ProgramRunning());
+}
+
+TEST_F(ScreensEndToEnd, SystemInfoStartsTheInformationToolAndTheBoxStaysOpen) {
+    InstallInformationTool();
+    session_->StartTray();
+    StartProgram();
+    const auto about = OpenAbout();
+    ASSERT_TRUE(about.has_value()) << "About Ostrel opened no window titled About Ostrevane";
+    session_->Screenshot("about");
+
+    ClickSystemInfo(*about);
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(ToolMarker()); })) << "the tool did not start";
+    EXPECT_TRUE(session_->WaitForWindow("About Ostrevane", 1s).has_value());
+
+    ClickOk(*about);
+    EXPECT_TRUE(WaitUntil([&] { return session_->Windows("About Ostrevane").empty(); }));
+    EXPECT_TRUE(session_->ProgramRunning());
+}
+
+TEST_F(ScreensEndToEnd, WithoutAnInformationToolSystemInfoSaysItIsUnavailable) {
+    session_->StartTray();
+    StartProgram();
+    const auto about = OpenAbout();
+    ASSERT_TRUE(about.has_value());
+    const auto before = session_->Windows("Ostrevane");
+
+    ClickSystemInfo(*about);
+    // The message box carries the program's title; it is the one new window of that name.
+    std::optional<WindowInfo> message;
+    WaitUntil([&] {
+        for (const WindowInfo& window : session_->Windows("Ostrevane")) {
+            bool known = false;
+            for (const WindowInfo& old : before) known = known || old.id == window.id;
+            if (!known) message = window;
+        }
+        return message.has_value();
+    });
+    ASSERT_TRUE(message.has_value()) << "no message box";
+    session_->Screenshot("unavailable");
+    session_->Keys({"Return"});
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const WindowInfo& window : session_->Windows("Ostrevane")) {
+            if (window.id == message->id) return false;
+        }
+        return true;
+    }));
+    EXPECT_TRUE(session_->WaitForWindow("About Ostrevane", 1s).has_value());
+    EXPECT_FALSE(fs::exists(ToolMarker()));
+}
+
+}  // namespace
+}  // namespace ostrevane::e2e
