@@ -1,6 +1,7 @@
 // How long the splash's load takes beyond its 32 pauses of 11 ms, with the Qt layer offscreen:
-// the growth steps, the repaints made inside the pauses and the 3120-step slide. The target is
-// at most 25 ms beyond the 352 ms of pauses.
+// creating the controls, the growth steps, the repaints made inside the pauses and the
+// 3120-step slide. The target is at most 25 ms beyond the 352 ms of pauses. The first load in
+// the process also pays for the font database and the first glyphs; it is reported apart.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -22,28 +23,33 @@ QIcon BenchIcon() {
     return QIcon(picture);
 }
 
+// One load of the splash, unloaded again afterwards; returns how long the load took.
+double TimedLoad(ostrevane::FormsRuntime& runtime, const ostrevane::AppInfo& app) {
+    ostrevane::frmSplash splash(runtime, app, [] {});
+    QElapsedTimer clock;
+    clock.start();
+    splash.Load();
+    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    splash.Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ms;
+}
+
 void BM_SplashFormLoad(benchmark::State& state) {
     ostrevane::QtFormsRuntime runtime(BenchIcon());
     const ostrevane::AppInfo app = ostrevane::BuiltInAppInfo();
+    const double firstMs = TimedLoad(runtime, app);
     double totalMs = 0;
     double worstMs = 0;
     for (auto _ : state) {
-        ostrevane::frmSplash splash(runtime, app, [] {});
-        QElapsedTimer clock;
-        clock.start();
-        splash.Load();
-        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        const double ms = TimedLoad(runtime, app);
         totalMs += ms;
         if (ms > worstMs) worstMs = ms;
-
-        state.PauseTiming();
-        splash.Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["beyond_pauses_ms"] = totalMs / iterations - kPausesMs;
     state.counters["worst_beyond_pauses_ms"] = worstMs - kPausesMs;
+    state.counters["first_beyond_pauses_ms"] = firstMs - kPausesMs;
 }
 BENCHMARK(BM_SplashFormLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
 
