@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace ostrevane {
@@ -21,12 +22,27 @@ void AppendListRecord(std::string& out, const Entry& entry) {
 }
 
 std::string FormatListFile(const std::vector<Entry>& entries) {
-    // One buffer, sized up front: the file is written with a single call.
+    // One buffer, sized for the longest style, filled by plain copies, then cut to length: the
+    // file is written with a single call.
+    constexpr std::size_t kRecordOverhead = 8 + 6;  // quotes, commas, CR LF; "-32768" at most
     std::size_t size = 0;
-    for (const Entry& entry : entries) size += entry.name.size() + entry.path.size() + 14;
-    std::string out;
-    out.reserve(size);
-    for (const Entry& entry : entries) AppendListRecord(out, entry);
+    for (const Entry& entry : entries) size += entry.name.size() + entry.path.size() + kRecordOverhead;
+    std::string out(size, '\0');
+    char* at = out.data();
+    const auto put = [&at](std::string_view text) {
+        std::memcpy(at, text.data(), text.size());
+        at += text.size();
+    };
+    for (const Entry& entry : entries) {
+        *at++ = '"';
+        put(entry.name);
+        put("\",\"");
+        put(entry.path);
+        put("\",");
+        at = std::to_chars(at, at + 6, entry.style).ptr;
+        put("\r\n");
+    }
+    out.resize(static_cast<std::size_t>(at - out.data()));
     return out;
 }
 
@@ -102,6 +118,28 @@ private:
     std::size_t pos_ = 0;
 };
 
+// The record exactly as the writer makes it: "name","path",style. Most files hold nothing else,
+// so this is tried first; anything else goes to RecordParser, which gives the same result for
+// every line this takes.
+bool ParseWrittenRecord(std::string_view line, std::vector<Entry>& entries) {
+    const char* begin = line.data();
+    const char* end = begin + line.size();
+    if (line.size() < 6 || *begin != '"') return false;
+    const auto* nameEnd = static_cast<const char*>(std::memchr(begin + 1, '"', line.size() - 1));
+    if (nameEnd == nullptr || end - nameEnd < 5 || nameEnd[1] != ',' || nameEnd[2] != '"') {
+        return false;
+    }
+    const char* pathBegin = nameEnd + 3;
+    const auto* pathEnd =
+        static_cast<const char*>(std::memchr(pathBegin, '"', static_cast<std::size_t>(end - pathBegin)));
+    if (pathEnd == nullptr || end - pathEnd < 3 || pathEnd[1] != ',') return false;
+    std::int16_t style = 0;
+    const auto [styleEnd, ec] = std::from_chars(pathEnd + 2, end, style);
+    if (ec != std::errc() || styleEnd != end) return false;
+    entries.push_back({std::string(begin + 1, nameEnd), std::string(pathBegin, pathEnd), style});
+    return true;
+}
+
 void AddLine(std::vector<LineRange>& ranges, std::size_t line) {
     if (!ranges.empty() && ranges.back().last + 1 == line) {
         ranges.back().last = line;
@@ -109,6 +147,41 @@ void AddLine(std::vector<LineRange>& ranges, std::size_t line) {
         ranges.push_back({line, line});
     }
 }
+
+// Cuts a file into lines ending at CR LF, LF or CR (the last may have no end).
+class LineSplitter {
+public:
+    explicit LineSplitter(std::string_view bytes) : bytes_(bytes) {}
+
+    bool Next(std::string_view& line) {
+        if (pos_ >= bytes_.size()) return false;
+        // The next LF is found once and kept, so that a file of CR-only lines is not searched
+        // to its end for every line.
+        if (nextLf_ == kNotSearched || nextLf_ < pos_) {
+            const void* lf = std::memchr(bytes_.data() + pos_, '\n', bytes_.size() - pos_);
+            nextLf_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes_.data())
+                         : bytes_.size();
+        }
+        const char* begin = bytes_.data() + pos_;
+        const std::size_t span = nextLf_ - pos_;
+        const void* cr = std::memchr(begin, '\r', span);
+        std::size_t length = span;
+        std::size_t skip = nextLf_ < bytes_.size() ? 1 : 0;
+        if (cr != nullptr) {
+            length = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+            skip = length + 1 == span && nextLf_ < bytes_.size() ? 2 : 1;  // CR LF or a lone CR
+        }
+        line = std::string_view(begin, length);
+        pos_ += length + skip;
+        return true;
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+    std::size_t nextLf_ = kNotSearched;
+    static constexpr std::size_t kNotSearched = static_cast<std::size_t>(-1);
+};
 
 }  // namespace
 
@@ -121,22 +194,15 @@ ParsedListFile ParseListFile(std::string_view bytes) {
     result.entries.reserve(std::min<std::size_t>(
         kMaxListEntries, static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1));
 
+    LineSplitter lines(bytes);
+    std::string_view line;
     std::size_t lineNumber = 0;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        // A line ends at CR LF, LF or CR; the last one may have no end at all.
-        std::size_t end = bytes.find_first_of("\r\n", pos);
-        std::size_t next;
-        if (end == std::string_view::npos) {
-            end = next = bytes.size();
-        } else if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') {
-            next = end + 2;
-        } else {
-            next = end + 1;
-        }
+    while (lines.Next(line)) {
         ++lineNumber;
-        RecordParser parser(bytes.substr(pos, end - pos));
-        pos = next;
+        if (result.entries.size() < kMaxListEntries && ParseWrittenRecord(line, result.entries)) {
+            continue;
+        }
+        RecordParser parser(line);
         if (parser.IsBlankLine()) continue;
         std::optional<Entry> entry = parser.Parse();
         if (!entry) {

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 
 namespace ostrevane {
@@ -24,9 +23,11 @@ std::string ListFilePath(const std::string& appPath) {
     const QString appFolder = QFile::decodeName(QByteArray::fromStdString(appPath));
     if (CanCreateFilesIn(appFolder)) return appPath + "/" + kListFileName;
 
-    // Honours $XDG_CONFIG_HOME when it holds an absolute path, else ~/.config.
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/ostrevane";
+    // $XDG_CONFIG_HOME counts only when it is an absolute path (a relative one is to be ignored,
+    // which Qt 6.4's QStandardPaths does not do); otherwise ~/.config.
+    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!QDir::isAbsolutePath(configHome)) configHome = QDir::homePath() + "/.config";
+    const QString folder = configHome + "/ostrevane";
     // A folder that cannot be made shows up later as a save that fails, with its reason.
     QDir().mkpath(folder);
     return QFile::encodeName(folder).toStdString() + "/" + kListFileName;

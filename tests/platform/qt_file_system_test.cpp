@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+
+#include "child_process.h"
+#include "list/list_file.h"
+#include "list/module1.h"
+#include "platform/memory/memory_message_boxes.h"
+#include "platform/memory/memory_windows_folder.h"
+#include "platform/qt/qt_file_system.h"
+
+namespace ostrevane {
+namespace {
+
+namespace fs = std::filesystem;
+using Status = FileSystem::ReadStatus;
+
+std::vector<std::string> FolderListing(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ListOf(int count, const std::string& name) {
+    std::vector<Entry> entries(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) entries[static_cast<std::size_t>(i)] = {name + std::to_string(i), "/usr/bin/" + name, 0};
+    return FormatListFile(entries);
+}
+
+class QtFileSystemTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    QtFileSystem files;
+};
+
+TEST_F(QtFileSystemTest, ReadsExactBytesAndTellsAMissingFileFromAnUnreadableOne) {
+    const std::string bytes = std::string("\"a\",\"b\",0\r\n\0\r\xFF", 14);
+    ASSERT_TRUE(files.WriteFileAtomically(folder / "list", bytes).ok);
+    ASSERT_TRUE(files.WriteFileAtomically(folder / "empty", "").ok);
+    fs::create_directory(folder / "folder");
+
+    EXPECT_EQ(files.ReadFile(folder / "list").bytes, bytes);
+    EXPECT_EQ(files.ReadFile(folder / "list").status, Status::Ok);
+    EXPECT_EQ(files.ReadFile(folder / "empty").status, Status::Ok);
+    EXPECT_EQ(files.ReadFile(folder / "missing").status, Status::Missing);
+    const FileSystem::ReadResult asFolder = files.ReadFile(folder / "folder");
+    EXPECT_EQ(asFolder.status, Status::Unreadable);
+    EXPECT_EQ(asFolder.error, "Is a directory");
+
+    // No permission: root reads anything, so the reading is done by an unprivileged child.
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(folder / "list", fs::perms::none);
+    const std::string seen = RunInChild([&] {
+        if (!BecomeUnprivileged()) return std::string("cannot drop privileges");
+        const FileSystem::ReadResult read = QtFileSystem().ReadFile(folder / "list");
+        return std::string(read.status == Status::Unreadable ? "unreadable: " : "other: ") + read.error;
+    });
+    EXPECT_EQ(seen, "unreadable: Permission denied");
+}
+
+TEST_F(QtFileSystemTest, WritesReplaceTheFileWholeKeepItsPermissionsAndLeaveNothingBehind) {
+    const std::string path = folder / "Progams.lst";
+    ASSERT_TRUE(files.WriteFileAtomically(path, "first").ok);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const FileSystem::WriteResult second = files.WriteFileAtomically(path, "second");
+    EXPECT_TRUE(second.ok) << second.error;
+    EXPECT_EQ(files.ReadFile(path).bytes, "second");
+    EXPECT_EQ(fs::status(path).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(FolderListing(folder.Path()), std::vector<std::string>{"Progams.lst"});
+}
+
+TEST_F(QtFileSystemTest, AWriteThatCannotBeMadeSaysWhyAndChangesNothing) {
+    fs::create_directory(folder / "folder");
+    fs::create_directory(folder / "folder/inside");
+    const FileSystem::WriteResult overFolder = files.WriteFileAtomically(folder / "folder", "x");
+    EXPECT_FALSE(overFolder.ok);
+    EXPECT_FALSE(overFolder.error.empty());
+    EXPECT_TRUE(fs::is_directory(folder / "folder/inside"));
+
+    const FileSystem::WriteResult noFolder = files.WriteFileAtomically(folder / "none/list", "x");
+    EXPECT_FALSE(noFolder.ok);
+    EXPECT_EQ(noFolder.error, "No such file or directory");
+}
+
+// A file-size limit makes the write stop part-way, as a full disk does. QSaveFile's commit()
+// alone would report success; the old file must stay and the reason must reach the user.
+TEST_F(QtFileSystemTest, AWriteThatFailsPartWayLeavesTheOldFileAndWarnsOnce) {
+    const std::string path = folder / "Progams.lst";
+    const std::string old = "\"Old\",\"old\",0\r\n";
+    ASSERT_TRUE(files.WriteFileAtomically(path, old).ok);
+
+    const std::string outcome = RunInChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QtFileSystem childFiles;
+        const FileSystem::WriteResult direct =
+            childFiles.WriteFileAtomically(path, std::string(100000, 'x'));
+        if (direct.ok) return std::string("a short write was reported as a success");
+
+        MemoryMessageBoxes boxes;
+        MemoryWindowsFolder windowsFolder;
+        Module1 list({childFiles, boxes, windowsFolder}, path);
+        list.LoadList();
+        list.ReplaceProgram(std::string(50000, 'n'), "p", 0, 1);
+        list.SaveList();
+        if (boxes.Boxes().size() != 1) return "boxes shown: " + std::to_string(boxes.Boxes().size());
+        return boxes.Boxes()[0].prompt;
+    });
+    EXPECT_EQ(outcome.rfind("Cannot save the program list to '" + path + "': ", 0), 0u) << outcome;
+    EXPECT_GT(outcome.size(), ("Cannot save the program list to '" + path + "': ").size());
+    EXPECT_EQ(files.ReadFile(path).bytes, old);
+    EXPECT_EQ(FolderListing(folder.Path()), std::vector<std::string>{"Progams.lst"});
+}
+
+TEST_F(QtFileSystemTest, MovesNeverReplaceAndRemovingAMissingFileSucceeds) {
+    ASSERT_TRUE(files.WriteFileAtomically(folder / "a", "A").ok);
+    ASSERT_TRUE(files.WriteFileAtomically(folder / "b", "B").ok);
+    EXPECT_FALSE(files.MoveFile(folder / "a", folder / "b").ok);
+    EXPECT_EQ(files.ReadFile(folder / "b").bytes, "B");
+
+    fs::create_directory(folder / "dir");
+    EXPECT_TRUE(files.MoveFile(folder / "dir", folder / "dir.bak").ok);
+    EXPECT_TRUE(fs::is_directory(folder / "dir.bak"));
+    EXPECT_FALSE(files.RemoveFile(folder / "dir.bak")) << "a folder is not removed";
+
+    EXPECT_TRUE(files.Exists(folder / "a"));
+    EXPECT_TRUE(files.RemoveFile(folder / "a"));
+    EXPECT_FALSE(files.Exists(folder / "a"));
+    EXPECT_TRUE(files.RemoveFile(folder / "a"));
+}
+
+// A process saving in a loop is killed at random moments; the file is always one whole list.
+TEST_F(QtFileSystemTest, AKilledSaveLeavesTheOldOrTheNewListNeverAMixture) {
+    const std::string path = folder / "Progams.lst";
+    const std::string listA = ListOf(1500, "alpha");
+    const std::string listB = ListOf(900, "beta");
+    ASSERT_TRUE(files.WriteFileAtomically(path, listA).ok);
+
+    // Kill within the first few saves, however long a save takes on this machine and build.
+    const auto before = std::chrono::steady_clock::now();
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(files.WriteFileAtomically(path, i % 2 ? listA : listB).ok);
+    const auto saveMicroseconds = std::chrono::duration_cast<std::chrono::microseconds>(
+                                      std::chrono::steady_clock::now() - before).count() / 4;
+    std::mt19937 random(4242);
+    std::uniform_int_distribution<long> delayMicroseconds(0, 4 * saveMicroseconds + 100);
+    int sawA = 0, sawB = 0;
+    constexpr int kKills = 220;
+    for (int round = 0; round < kKills; ++round) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(ready[0]);
+            QtFileSystem saver;
+            const char started = 1;
+            if (write(ready[1], &started, 1) != 1) _exit(1);
+            for (unsigned i = 0;; ++i) saver.WriteFileAtomically(path, i % 2 ? listA : listB);
+        }
+        close(ready[1]);
+        char started = 0;
+        ASSERT_EQ(read(ready[0], &started, 1), 1);
+        close(ready[0]);
+        usleep(static_cast<useconds_t>(delayMicroseconds(random)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        const FileSystem::ReadResult read = files.ReadFile(path);
+        ASSERT_EQ(read.status, Status::Ok) << "round " << round;
+        if (read.bytes == listA) {
+            ++sawA;
+        } else if (read.bytes == listB) {
+            ++sawB;
+        } else {
+            FAIL() << "round " << round << ": the file holds " << read.bytes.size()
+                   << " bytes of neither list";
+        }
+        // A kill between naming the new file and renaming it leaves that file; clear it away.
+        for (const auto& item : fs::directory_iterator(folder.Path())) {
+            if (item.path() != path) fs::remove(item.path());
+        }
+    }
+    EXPECT_GT(sawA, 0);
+    EXPECT_GT(sawB, 0);
+}
+
+}  // namespace
+}  // namespace ostrevane
