@@ -1,0 +1,133 @@
+// RefreshAll with the editor open at the largest list, 32,767 entries, on the Qt layer
+// offscreen: the editor's program box refilled, the list file written through the real file
+// system, and the tray's launch items rebuilt as Qt menu actions. Target: within 250 ms.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/frm_edit.h"
+#include "list/list_file.h"
+#include "list/module1.h"
+#include "platform/memory/memory_message_boxes.h"
+#include "platform/memory/memory_shell.h"
+#include "platform/memory/memory_windows_folder.h"
+#include "platform/qt/program_icon.h"
+#include "platform/qt/qt_file_system.h"
+#include "platform/qt/qt_forms_runtime.h"
+#include "platform/qt/qt_tray.h"
+#include "tray/frm_icon.h"
+
+namespace ostrevane {
+namespace {
+
+constexpr int kEntries = 32767;
+
+// A temporary folder whose list file holds `count` entries of a typical size.
+class ListFolder {
+public:
+    explicit ListFolder(int count) {
+        char pattern[] = "/tmp/ostrevane-editor-bench-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) std::abort();
+        folder_ = pattern;
+        path_ = folder_ + "/Progams.lst";
+        std::vector<Entry> entries;
+        for (int i = 0; i < count; ++i) {
+            entries.push_back({"Program number " + std::to_string(i),
+                               "/usr/local/bin/program-" + std::to_string(i) + " --option value",
+                               static_cast<std::int16_t>(i % 3)});
+        }
+        if (!files_.WriteFileAtomically(path_, FormatListFile(entries)).ok) std::abort();
+    }
+    ~ListFolder() { std::filesystem::remove_all(folder_); }
+
+    const std::string& Path() const { return path_; }
+    QtFileSystem& Files() { return files_; }
+
+private:
+    std::string folder_;
+    std::string path_;
+    QtFileSystem files_;
+};
+
+// The program's parts that RefreshAll reaches, as the program wires them, with no tray to wait
+// for and no programs started.
+struct OpenEditor {
+    explicit OpenEditor(ListFolder& folder)
+        : list({folder.Files(), boxes, windowsFolder}, folder.Path()) {
+        list.Hooks().Populate_List = [this] { frmEdit.Populate_List(); };
+        icon.Load();  // loads the list and builds the launch items
+        frmEdit.Show();
+        if (list.Entries().size() != kEntries) std::abort();
+    }
+
+    QtFormsRuntime runtime{ProgramIcon()};
+    QtTray tray{runtime, ProgramIcon(), {0, 250, [] { return false; }, [] { return false; }}};
+    MemoryMessageBoxes boxes;
+    MemoryWindowsFolder windowsFolder;
+    MemoryShell shell;
+    Module1 list;
+    frmIcon icon{{runtime, tray, tray, tray, shell, boxes}, list};
+    FrmEdit frmEdit{{runtime, list, boxes}};
+};
+
+void BM_RefreshAllWithTheEditorOpen(benchmark::State& state) {
+    ListFolder folder(kEntries);
+    OpenEditor program(folder);
+    double worstMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        program.list.RefreshAll();
+        worstMs = std::max(worstMs, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    if (!program.boxes.Boxes().empty()) state.SkipWithError("a warning box was shown");
+    if (program.frmEdit.Controls().lstPrograms->ListCount() != kEntries) {
+        state.SkipWithError("the program box was not refilled");
+    }
+    state.counters["worst_ms"] = worstMs;
+}
+BENCHMARK(BM_RefreshAllWithTheEditorOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The three parts on their own, to see where the time goes.
+void BM_PopulateListAlone(benchmark::State& state) {
+    ListFolder folder(kEntries);
+    OpenEditor program(folder);
+    for (auto _ : state) program.frmEdit.Populate_List();
+}
+BENCHMARK(BM_PopulateListAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_SaveListAlone(benchmark::State& state) {
+    ListFolder folder(kEntries);
+    OpenEditor program(folder);
+    for (auto _ : state) program.list.SaveList();
+}
+BENCHMARK(BM_SaveListAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_RebuildLaunchItemsAlone(benchmark::State& state) {
+    ListFolder folder(kEntries);
+    OpenEditor program(folder);
+    for (auto _ : state) {
+        program.list.Hooks().ClearLaunchMenu();
+        program.list.Hooks().BuildLaunchMenu();
+    }
+}
+BENCHMARK(BM_RebuildLaunchItemsAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+}  // namespace ostrevane
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
