@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include "editor/frm_edit.h"
 #include "list/module1.h"
 #include "platform/app.h"
 #include "platform/qt/linux_registry.h"
@@ -43,6 +44,7 @@ struct Program::Parts {
     LinuxShell shell;
     Module1 module1{{files, boxes, windowsFolder}, ListFilePath(app.Path)};
     frmIcon icon{{runtime, tray, tray, tray, shell, boxes}, module1};
+    FrmEdit edit{{runtime, module1, boxes}};
     LinuxRegistry registry;
     QtFileLookup fileLookup;
     frmAbout about{{runtime, boxes, registry, fileLookup, shell}, app};
@@ -66,6 +68,10 @@ Program::Program() {
         p.runtime.End();
     };
     p.icon.ShowAboutModal = [&p] { p.about.ShowModal(); };
+    // "Edit Program List" opens the editor; every change of the list refills its program box
+    // while it is loaded.
+    p.icon.ShowEditor = [&p] { p.edit.Show(); };
+    p.module1.Hooks().Populate_List = [&p] { p.edit.Populate_List(); };
 }
 
 Program::~Program() = default;
