@@ -58,8 +58,8 @@ void BM_LoadList(benchmark::State& state) {
     MemoryMessageBoxes boxes;
     MemoryWindowsFolder windowsFolder;
     for (auto _ : state) {
-        auto list = std::make_unique<Module1>(Module1::Services{folder.Files(), boxes, windowsFolder},
-                                              folder.Path());
+        auto list = std::make_unique<Module1>(
+            Module1::Services{folder.Files(), boxes, windowsFolder}, folder.Path());
         list->LoadList();
         benchmark::DoNotOptimize(list->Entries().data());
         // Freeing the list is no part of loading it.

@@ -17,7 +17,8 @@ inline std::string CheckListFileRoundTrip(std::string_view input) {
     const ParsedListFile second = ParseListFile(written);
     if (!second.Complete()) return "the writer's own bytes do not read back whole";
     if (second.entries != first.entries) return "the list changed on the way through the file";
-    if (FormatListFile(second.entries) != written) return "writing the list again changed its bytes";
+    if (FormatListFile(second.entries) != written)
+        return "writing the list again changed its bytes";
     return {};
 }
 

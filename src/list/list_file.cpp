@@ -26,7 +26,8 @@ std::string FormatListFile(const std::vector<Entry>& entries) {
     // file is written with a single call.
     constexpr std::size_t kRecordOverhead = 8 + 6;  // quotes, commas, CR LF; "-32768" at most
     std::size_t size = 0;
-    for (const Entry& entry : entries) size += entry.name.size() + entry.path.size() + kRecordOverhead;
+    for (const Entry& entry : entries)
+        size += entry.name.size() + entry.path.size() + kRecordOverhead;
     std::string out(size, '\0');
     char* at = out.data();
     const auto put = [&at](std::string_view text) {
@@ -56,14 +57,11 @@ class RecordParser {
 public:
     explicit RecordParser(std::string_view line) : line_(line) {}
 
-    bool IsBlankLine() const {
-        return std::all_of(line_.begin(), line_.end(), IsBlank);
-    }
+    bool IsBlankLine() const { return std::all_of(line_.begin(), line_.end(), IsBlank); }
 
     std::optional<Entry> Parse() {
         Entry entry;
-        if (!Text(entry.name) || !Comma() || !Text(entry.path) || !Comma() ||
-            !Style(entry.style)) {
+        if (!Text(entry.name) || !Comma() || !Text(entry.path) || !Comma() || !Style(entry.style)) {
             return std::nullopt;
         }
         SkipBlanks();
@@ -130,8 +128,8 @@ bool ParseWrittenRecord(std::string_view line, std::vector<Entry>& entries) {
         return false;
     }
     const char* pathBegin = nameEnd + 3;
-    const auto* pathEnd =
-        static_cast<const char*>(std::memchr(pathBegin, '"', static_cast<std::size_t>(end - pathBegin)));
+    const auto* pathEnd = static_cast<const char*>(
+        std::memchr(pathBegin, '"', static_cast<std::size_t>(end - pathBegin)));
     if (pathEnd == nullptr || end - pathEnd < 3 || pathEnd[1] != ',') return false;
     std::int16_t style = 0;
     const auto [styleEnd, ec] = std::from_chars(pathEnd + 2, end, style);
@@ -192,7 +190,8 @@ ParsedListFile ParseListFile(std::string_view bytes) {
         bytes.remove_prefix(kByteOrderMark.size());
     }
     result.entries.reserve(std::min<std::size_t>(
-        kMaxListEntries, static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1));
+        kMaxListEntries,
+        static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1));
 
     LineSplitter lines(bytes);
     std::string_view line;

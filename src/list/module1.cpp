@@ -70,7 +70,8 @@ bool Module1::ReadListFile() {
             entries_.clear();
             unreadableFileInPlace_ = true;
             Warn("Cannot read the program list '" + listFilePath_ + "': " + read.error +
-                 "\r\nThe list starts empty. Before it is saved again, that file will be moved to '" +
+                 "\r\nThe list starts empty. Before it is saved again, that file will be moved to "
+                 "'" +
                  FreeBackupName(services_.files, listFilePath_) + "'.");
             return true;
         case FileSystem::ReadStatus::Ok:
@@ -92,8 +93,8 @@ void Module1::TakeLoadedBytes(const std::string& bytes) {
         text += "\r\nNot readable as a program: " + LinesPhrase(parsed.unparsedLines);
     }
     if (!parsed.linesPastLimit.empty()) {
-        text += "\r\nPast the 32,767 programs the list can hold: " +
-                LinesPhrase(parsed.linesPastLimit);
+        text +=
+            "\r\nPast the 32,767 programs the list can hold: " + LinesPhrase(parsed.linesPastLimit);
     }
     originalToKeep_ = bytes;
     const KeptCopy kept = KeepCopyOfListFile(services_.files, listFilePath_, bytes);
@@ -119,7 +120,8 @@ bool Module1::SafeToReplaceListFile(std::string& reason) {
     if (unreadableFileInPlace_) {
         const KeptCopy moved = MoveListFileAside(services_.files, listFilePath_);
         if (!moved.ok) {
-            reason = "the unreadable file could not be moved to '" + moved.path + "': " + moved.error;
+            reason =
+                "the unreadable file could not be moved to '" + moved.path + "': " + moved.error;
             return false;
         }
         unreadableFileInPlace_ = false;
@@ -183,8 +185,8 @@ void Module1::AddProgram(const std::string& name, const std::string& path, std::
     Call(hooks_.BuildLaunchMenu);
 }
 
-void Module1::ReplaceProgram(const std::string& name, const std::string& path,
-                             std::int16_t style, std::int16_t position) {
+void Module1::ReplaceProgram(const std::string& name, const std::string& path, std::int16_t style,
+                             std::int16_t position) {
     if (position < 0 || position > UBound()) Raise(kSubscriptOutOfRange);
     if (position == 0) return;
     Entry& entry = entries_[static_cast<std::size_t>(position - 1)];

@@ -32,8 +32,9 @@ TEST_F(FirstRun, ARootFolderGetsNoSecondBackslash) {
     windowsFolder.SetFolder("C:\\");
     windowsFolder.CreateFile("C:\\Start Menu\\Programs\\OSTREV~1.lnk");
     list.LoadList();
-    EXPECT_EQ(windowsFolder.Copies(), (Copies{{"C:\\Start Menu\\Programs\\OSTREV~1.lnk",
-                                              "C:\\Start Menu\\Programs\\StartUp\\Ostrevane.lnk"}}));
+    EXPECT_EQ(windowsFolder.Copies(),
+              (Copies{{"C:\\Start Menu\\Programs\\OSTREV~1.lnk",
+                       "C:\\Start Menu\\Programs\\StartUp\\Ostrevane.lnk"}}));
 }
 
 TEST_F(FirstRun, AMissingShortcutIsSkippedSilently) {
@@ -64,8 +65,9 @@ TEST_F(FirstRun, ASampleThatCannotBeWrittenIsKeptInMemoryWithOneWarning) {
     EXPECT_FALSE(files.Exists(kListPath));
     EXPECT_EQ(list.Entries(), kSampleList);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].prompt,
-              "Cannot save the program list to '/opt/ostrevane/Progams.lst': Read-only file system");
+    EXPECT_EQ(
+        boxes.Boxes()[0].prompt,
+        "Cannot save the program list to '/opt/ostrevane/Progams.lst': Read-only file system");
     EXPECT_EQ(boxes.Boxes()[0].buttons, vbExclamation);
     EXPECT_EQ(windowsFolder.Copies().size(), 1u);
 }
@@ -80,11 +82,11 @@ TEST_F(FirstRun, GetWinDirKeepsTheReportedLengthAndEndsInOneBackslash) {
     const std::vector<Case> cases = {
         {"C:\\WINDOWS", {}, "C:\\WINDOWS\\"},
         {"C:\\", {}, "C:\\"},
-        {"C:\\WINDOWS", 2u, "C:\\"},           // only L characters are kept
-        {longest, {}, longest + "\\"},         // the longest that fits with its NUL
-        {longest + "y", {}, ""},               // too long: the call asks for 256
-        {"C:\\WINDOWS", 0u, ""},               // the call failed
-        {"C:\\WINDOWS", 300u, ""},             // more than the buffer holds
+        {"C:\\WINDOWS", 2u, "C:\\"},    // only L characters are kept
+        {longest, {}, longest + "\\"},  // the longest that fits with its NUL
+        {longest + "y", {}, ""},        // too long: the call asks for 256
+        {"C:\\WINDOWS", 0u, ""},        // the call failed
+        {"C:\\WINDOWS", 300u, ""},      // more than the buffer holds
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder.substr(0, 12) + " reported " +

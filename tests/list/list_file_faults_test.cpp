@@ -20,8 +20,9 @@ TEST_F(ListFileFaults, AFailedSaveKeepsTheOldFileAndTheChangeAndWarnsOnce) {
     EXPECT_EQ(FileBytes(), kOldBytes);
     EXPECT_EQ(list.ProgName(3), "C");
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].prompt,
-              "Cannot save the program list to '/opt/ostrevane/Progams.lst': No space left on device");
+    EXPECT_EQ(
+        boxes.Boxes()[0].prompt,
+        "Cannot save the program list to '/opt/ostrevane/Progams.lst': No space left on device");
     EXPECT_EQ(boxes.Boxes()[0].buttons, vbExclamation);
 
     list.SaveList();  // the next save succeeds and carries the change
@@ -36,7 +37,8 @@ TEST_F(ListFileFaults, AFailedWriteOnAnEmptyListStillAddsTheEntry) {
     EXPECT_EQ(list.Entries(), (std::vector<Entry>{{"Editor", "gedit", 0}}));
     EXPECT_EQ(FileBytes(), "");
     EXPECT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(calls, (std::vector<std::string>{"ClearLaunchMenu", "BuildLaunchMenu", "Populate_List"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"ClearLaunchMenu", "BuildLaunchMenu", "Populate_List"}));
 }
 
 TEST_F(ListFileFaults, AFileThatCannotBeDeletedIsReported) {
@@ -48,8 +50,9 @@ TEST_F(ListFileFaults, AFileThatCannotBeDeletedIsReported) {
     EXPECT_TRUE(list.IsEmpty());
     EXPECT_EQ(FileBytes(), kOldBytes);
     EXPECT_EQ(boxes.Boxes().size(), 2u) << "one for the failed save, one for the failed delete";
-    EXPECT_NE(boxes.Boxes()[1].prompt.find("Cannot delete the program list '/opt/ostrevane/Progams.lst'"),
-              std::string::npos);
+    EXPECT_NE(
+        boxes.Boxes()[1].prompt.find("Cannot delete the program list '/opt/ostrevane/Progams.lst'"),
+        std::string::npos);
 }
 
 // Hand-edited files: what each gives, and whether its original is kept aside with a warning.
@@ -61,10 +64,18 @@ TEST_F(ListFileFaults, HandEditedFilesLoadWhatParsesAndKeepTheRestAside) {
         bool keptAndWarned;
     };
     const std::vector<Case> cases = {
-        {"LF ends, no end on the last", "\"a\",\"b\",1\n\"c\",\"d\",2", {{"a", "b", 1}, {"c", "d", 2}}, false},
-        {"blank lines, blanks, no quotes", "\r\n Mail , mail -x , 0 \r\n\r\n", {{"Mail", "mail -x", 0}}, false},
-        {"a line of junk among records", "\"a\",\"b\",1\r\njunk\r\n\"c\",\"d\",2\r\n",
-         {{"a", "b", 1}, {"c", "d", 2}}, true},
+        {"LF ends, no end on the last",
+         "\"a\",\"b\",1\n\"c\",\"d\",2",
+         {{"a", "b", 1}, {"c", "d", 2}},
+         false},
+        {"blank lines, blanks, no quotes",
+         "\r\n Mail , mail -x , 0 \r\n\r\n",
+         {{"Mail", "mail -x", 0}},
+         false},
+        {"a line of junk among records",
+         "\"a\",\"b\",1\r\njunk\r\n\"c\",\"d\",2\r\n",
+         {{"a", "b", 1}, {"c", "d", 2}},
+         true},
         {"a double quote inside a name", "\"say \"hi\"\",\"p\",0\r\n", {}, true},
         {"a style beyond 16 bits", "\"a\",\"b\",40000\r\n", {}, true},
     };
@@ -126,18 +137,20 @@ TEST_F(ListFileFaults, NoSaveWritesOverAnOriginalThatCouldNotBeKept) {
     files.FailChangesTo(kBackupPath, "Read-only file system");
     list.LoadList();
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_NE(boxes.Boxes()[0].prompt.find("could not be copied to '/opt/ostrevane/Progams.lst.bak': "
-                                           "Read-only file system"),
-              std::string::npos);
+    EXPECT_NE(
+        boxes.Boxes()[0].prompt.find("could not be copied to '/opt/ostrevane/Progams.lst.bak': "
+                                     "Read-only file system"),
+        std::string::npos);
 
     list.AddProgram("A", "a", 0);  // the empty list's path through the file
     list.RemoveProgram(1);         // and an empty list's delete
     EXPECT_EQ(FileBytes(), "junk\r\n");
     EXPECT_TRUE(list.IsEmpty());
     ASSERT_EQ(boxes.Boxes().size(), 3u);
-    EXPECT_EQ(boxes.Boxes()[1].prompt,
-              "Cannot save the program list to '/opt/ostrevane/Progams.lst': its original could not "
-              "be copied to '/opt/ostrevane/Progams.lst.bak': Read-only file system");
+    EXPECT_EQ(
+        boxes.Boxes()[1].prompt,
+        "Cannot save the program list to '/opt/ostrevane/Progams.lst': its original could not "
+        "be copied to '/opt/ostrevane/Progams.lst.bak': Read-only file system");
 }
 
 TEST_F(ListFileFaults, ABackupThatFailsAtStartIsMadeBeforeTheFirstSave) {
@@ -167,11 +180,12 @@ TEST_F(ListFileFaults, AnUnreadableFileIsNoFirstRunAndIsMovedAsideBeforeTheFirst
         EXPECT_TRUE(module.IsEmpty());
         EXPECT_EQ(own.Writes(), 0) << "no sample written over it";
         ASSERT_EQ(ownBoxes.Boxes().size(), 1u);
-        EXPECT_EQ(ownBoxes.Boxes()[0].prompt,
-                  std::string("Cannot read the program list '/opt/ostrevane/Progams.lst': ") +
-                      (folder ? "Is a directory" : "Permission denied") +
-                      "\r\nThe list starts empty. Before it is saved again, that file will be moved "
-                      "to '/opt/ostrevane/Progams.lst.bak'.");
+        EXPECT_EQ(
+            ownBoxes.Boxes()[0].prompt,
+            std::string("Cannot read the program list '/opt/ostrevane/Progams.lst': ") +
+                (folder ? "Is a directory" : "Permission denied") +
+                "\r\nThe list starts empty. Before it is saved again, that file will be moved "
+                "to '/opt/ostrevane/Progams.lst.bak'.");
 
         module.RefreshAll();  // an empty-list save must not delete it either
         EXPECT_FALSE(own.Exists(kListPath));
@@ -192,9 +206,10 @@ TEST_F(ListFileFaults, AnUnreadableFileThatCannotBeMovedIsNeverReplaced) {
     EXPECT_EQ(FileBytes(), kOldBytes);
     EXPECT_EQ(list.Entries(), (std::vector<Entry>{{"A", "a", 0}}));
     ASSERT_EQ(boxes.Boxes().size(), 2u);
-    EXPECT_NE(boxes.Boxes()[1].prompt.find("the unreadable file could not be moved to "
-                                           "'/opt/ostrevane/Progams.lst.bak': Read-only file system"),
-              std::string::npos);
+    EXPECT_NE(
+        boxes.Boxes()[1].prompt.find("the unreadable file could not be moved to "
+                                     "'/opt/ostrevane/Progams.lst.bak': Read-only file system"),
+        std::string::npos);
 }
 
 }  // namespace

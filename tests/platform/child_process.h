@@ -3,8 +3,8 @@
 // Helpers for tests that need a process of their own: a limit, another user, a fresh
 // environment, or a process to kill.
 
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -61,7 +61,8 @@ inline std::string RunInChild(const std::function<std::string()>& body) {
     std::string text;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
     close(pipeEnds[0]);
     int status = 0;
     waitpid(pid, &status, 0);

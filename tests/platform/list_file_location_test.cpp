@@ -33,7 +33,8 @@ TEST(ListFileLocation, InTheUsersConfigFolderWhenTheProgramsFolderIsReadOnly) {
     const std::vector<Case> cases = {
         {"XDG_CONFIG_HOME set", "/cfg", scratch / "cfg/ostrevane/Progams.lst"},
         {"XDG_CONFIG_HOME unset", nullptr, scratch / "home/.config/ostrevane/Progams.lst"},
-        {"XDG_CONFIG_HOME not absolute", "relative", scratch / "home/.config/ostrevane/Progams.lst"},
+        {"XDG_CONFIG_HOME not absolute", "relative",
+         scratch / "home/.config/ostrevane/Progams.lst"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -28,7 +28,8 @@ std::vector<std::string> FolderListing(const fs::path& folder) {
 
 std::string ListOf(int count, const std::string& name) {
     std::vector<Entry> entries(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) entries[static_cast<std::size_t>(i)] = {name + std::to_string(i), "/usr/bin/" + name, 0};
+    for (int i = 0; i < count; ++i)
+        entries[static_cast<std::size_t>(i)] = {name + std::to_string(i), "/usr/bin/" + name, 0};
     return FormatListFile(entries);
 }
 
@@ -53,12 +54,14 @@ TEST_F(QtFileSystemTest, ReadsExactBytesAndTellsAMissingFileFromAnUnreadableOne)
     EXPECT_EQ(asFolder.error, "Is a directory");
 
     // No permission: root reads anything, so the reading is done by an unprivileged child.
-    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(folder.Path(),
+                    fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(folder / "list", fs::perms::none);
     const std::string seen = RunInChild([&] {
         if (!BecomeUnprivileged()) return std::string("cannot drop privileges");
         const FileSystem::ReadResult read = QtFileSystem().ReadFile(folder / "list");
-        return std::string(read.status == Status::Unreadable ? "unreadable: " : "other: ") + read.error;
+        return std::string(read.status == Status::Unreadable ? "unreadable: " : "other: ") +
+               read.error;
     });
     EXPECT_EQ(seen, "unreadable: Permission denied");
 }
@@ -110,7 +113,8 @@ TEST_F(QtFileSystemTest, AWriteThatFailsPartWayLeavesTheOldFileAndWarnsOnce) {
         list.LoadList();
         list.ReplaceProgram(std::string(50000, 'n'), "p", 0, 1);
         list.SaveList();
-        if (boxes.Boxes().size() != 1) return "boxes shown: " + std::to_string(boxes.Boxes().size());
+        if (boxes.Boxes().size() != 1)
+            return "boxes shown: " + std::to_string(boxes.Boxes().size());
         return boxes.Boxes()[0].prompt;
     });
     EXPECT_EQ(outcome.rfind("Cannot save the program list to '" + path + "': ", 0), 0u) << outcome;
@@ -145,9 +149,12 @@ TEST_F(QtFileSystemTest, AKilledSaveLeavesTheOldOrTheNewListNeverAMixture) {
 
     // Kill within the first few saves, however long a save takes on this machine and build.
     const auto before = std::chrono::steady_clock::now();
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(files.WriteFileAtomically(path, i % 2 ? listA : listB).ok);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(files.WriteFileAtomically(path, i % 2 ? listA : listB).ok);
     const auto saveMicroseconds = std::chrono::duration_cast<std::chrono::microseconds>(
-                                      std::chrono::steady_clock::now() - before).count() / 4;
+                                      std::chrono::steady_clock::now() - before)
+                                      .count() /
+                                  4;
     std::mt19937 random(4242);
     std::uniform_int_distribution<long> delayMicroseconds(0, 4 * saveMicroseconds + 100);
     int sawA = 0, sawB = 0;

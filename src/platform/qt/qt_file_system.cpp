@@ -1,13 +1,13 @@
 #include "platform/qt/qt_file_system.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QFile>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ostrevane {
 
@@ -31,8 +31,8 @@ FileSystem::ReadResult QtFileSystem::ReadFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        return {error == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable, {},
-                ErrnoText(error)};
+        return {
+            error == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable, {}, ErrnoText(error)};
     }
     ReadResult result{ReadStatus::Ok, {}, {}};
     struct stat info {};
