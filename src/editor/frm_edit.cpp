@@ -56,9 +56,9 @@ void FrmEdit::Unload() {
     closing.form->CloseRequested = nullptr;
     closing.txtName->Change = nullptr;
     closing.lstPrograms->Click = nullptr;
-    for (CommandButton* button : {closing.cmdHelp, closing.cmdDone, closing.cmdRemove,
-                                  closing.cmdEdit, closing.cmdAdd_Apply, closing.cmdCancel,
-                                  closing.cmdBrowse}) {
+    for (CommandButton* button :
+         {closing.cmdHelp, closing.cmdDone, closing.cmdRemove, closing.cmdEdit,
+          closing.cmdAdd_Apply, closing.cmdCancel, closing.cmdBrowse}) {
         button->Click = nullptr;
     }
     closing.form.reset();

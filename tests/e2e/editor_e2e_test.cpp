@@ -25,8 +25,8 @@ protected:
             std::ofstream(Script(name)) << "#!/bin/sh\ntouch \"" << Marker(name).string() << "\"\n";
             chmod(Script(name).c_str(), 0755);
         }
-        std::ofstream(ListFile(), std::ios::binary) << Record("First", "first", 0)
-                                                    << Record("Second", "second", 1);
+        std::ofstream(ListFile(), std::ios::binary)
+            << Record("First", "first", 0) << Record("Second", "second", 1);
     }
 
     fs::path Script(const std::string& name) const { return session_->Root() / (name + ".sh"); }
@@ -46,8 +46,8 @@ protected:
     // Opens the popup on the tray icon and chooses an item counted from the bottom (1: Exit).
     void ChooseFromBottom(int fromBottom) const {
         std::optional<WindowInfo> icon;
-        ASSERT_TRUE(WaitUntil([&] { return (icon = session_->TrayIcon("Ostrevane")).has_value(); },
-                              15s))
+        ASSERT_TRUE(
+            WaitUntil([&] { return (icon = session_->TrayIcon("Ostrevane")).has_value(); }, 15s))
             << "the icon never reached the tray";
         session_->MoveMouse(icon->CenterX(), icon->CenterY());
         session_->Click(3);
@@ -91,7 +91,9 @@ protected:
     void ClickField(const WindowInfo& e, Field field) const {
         ClickAt(e, 120 + 600 + 1207, 120 + (field == Field::Name ? 1560 : 2040) + 142);
     }
-    void ClickAddApply(const WindowInfo& e) const { ClickAt(e, 120 + 3240 + 547, 120 + 1560 + 187); }
+    void ClickAddApply(const WindowInfo& e) const {
+        ClickAt(e, 120 + 3240 + 547, 120 + 1560 + 187);
+    }
     void ClickEdit(const WindowInfo& e) const { ClickAt(e, 120 + 3240 + 547, 120 + 960 + 187); }
     void ClickRemove(const WindowInfo& e) const { ClickAt(e, 120 + 3240 + 547, 120 + 480 + 187); }
     // The user selects the last row of the program box: a click into it, then End.
@@ -131,10 +133,11 @@ TEST_F(EditorEndToEnd, AnAddedEntryReachesTheFileThePopupAndTheBoxAndARemoveTake
     Type(*editor, Field::Path, Script("third").string());
     session_->Screenshot("editor-filled");
     ClickAddApply(*editor);
-    const std::string withThird = Record("First", "first", 0) + Record("Second", "second", 1) +
-                                  Record("Third", "third", 0);
+    const std::string withThird =
+        Record("First", "first", 0) + Record("Second", "second", 1) + Record("Third", "third", 0);
     EXPECT_TRUE(WaitUntil([&] { return ListFileBytes() == withThird; }, 5s))
-        << "the list file holds:\n" << ListFileBytes();
+        << "the list file holds:\n"
+        << ListFileBytes();
 
     LaunchTheLastEntry();
     EXPECT_TRUE(WaitUntil([&] { return fs::exists(Marker("third")); }))
@@ -150,7 +153,8 @@ TEST_F(EditorEndToEnd, AnAddedEntryReachesTheFileThePopupAndTheBoxAndARemoveTake
     session_->Keys({"Return"});
     const std::string withoutThird = Record("First", "first", 0) + Record("Second", "second", 1);
     EXPECT_TRUE(WaitUntil([&] { return ListFileBytes() == withoutThird; }, 5s))
-        << "the list file holds:\n" << ListFileBytes();
+        << "the list file holds:\n"
+        << ListFileBytes();
 
     LaunchTheLastEntry();
     EXPECT_TRUE(WaitUntil([&] { return fs::exists(Marker("second")); }))

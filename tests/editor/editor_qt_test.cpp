@@ -85,7 +85,8 @@ TEST_F(EditorQtLayer, AWriteRaisesChangeInsideItselfAndOnlyWhenTheTextDiffers) {
 }
 
 TEST_F(EditorQtLayer, TheListBoxReportsMinusOneWithoutASelectionAndClickOnlyForTheUser) {
-    ListBox& list = form->AddListBox({.name = "lstPrograms", .rect = {0, 0, 2400, 1200}, .tabIndex = 0});
+    ListBox& list =
+        form->AddListBox({.name = "lstPrograms", .rect = {0, 0, 2400, 1200}, .tabIndex = 0});
     int clicks = 0;
     list.Click = [&] { ++clicks; };
     for (const char* row : {"A", "B", "C"}) list.AddItem(row);
@@ -181,8 +182,11 @@ protected:
                 [&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 5000));
             QTest::qWait(100);
             for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
-                listed.push_back(
-                    view->model()->index(row, 0, view->rootIndex()).data().toString().toStdString());
+                listed.push_back(view->model()
+                                     ->index(row, 0, view->rootIndex())
+                                     .data()
+                                     .toString()
+                                     .toStdString());
             }
             act(fileDialog);
             // A dialog the act left open would block the test for good.
@@ -260,7 +264,8 @@ TEST_F(EditorQtWindow, OpensAtItsSizeWithoutMinMaxButtonsAndTheFocusOnDone) {
     auto* frame = Child<QGroupBox>("Frame1");
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(Child<QListWidget>("lstPrograms")->parentWidget(), frame);
-    EXPECT_EQ(Child<QListWidget>("lstPrograms")->pos(), QPoint(qRound(600 / tpp), qRound(480 / tpp)));
+    EXPECT_EQ(Child<QListWidget>("lstPrograms")->pos(),
+              QPoint(qRound(600 / tpp), qRound(480 / tpp)));
     EXPECT_EQ(Child<QPushButton>("cmdDone")->parentWidget(), window);
     EXPECT_EQ(Child<QListWidget>("lstPrograms")->count(), 2);
     EXPECT_EQ(Child<QComboBox>("Combo1")->currentText(), "Normal Window");
