@@ -219,7 +219,8 @@ std::int16_t frmAbout::GetKeyValue(HKEY& KeyRoot, std::string& KeyName, std::str
         case REG_DWORD:
             // The number's bytes are stored low first: read them most significant first.
             for (auto i = static_cast<std::int32_t>(tmpVal.size()); i >= 1; --i) {
-                KeyVal += TwoHexDigits(static_cast<unsigned char>(tmpVal[static_cast<std::size_t>(i - 1)]));
+                KeyVal += TwoHexDigits(
+                    static_cast<unsigned char>(tmpVal[static_cast<std::size_t>(i - 1)]));
             }
             KeyVal = Format("&h" + KeyVal);
             break;

@@ -7,9 +7,9 @@ namespace ostrevane {
 namespace {
 constexpr int kTimerInterval = 3000;  // ms, counted from the end of the animation
 constexpr int kGrowthSteps = 32;
-constexpr int kGrowthPause = 11;     // ms before each growth step
-constexpr int kGrowthRise = 37;      // twips the title moves down per step
-constexpr int kSlideSteps = 3120;    // one twip to the left per step
+constexpr int kGrowthPause = 11;   // ms before each growth step
+constexpr int kGrowthRise = 37;    // twips the title moves down per step
+constexpr int kSlideSteps = 3120;  // one twip to the left per step
 }  // namespace
 
 frmSplash::frmSplash(FormsRuntime& runtime, AppInfo app, std::function<void()> loadTrayForm)
@@ -58,7 +58,8 @@ void frmSplash::CreateControls() {
     lblPlatform_ =
         &label("lblPlatform", {7230, 2040, 2880, 360}, 15.75f, true, TextAlignment::Right, true);
     lblPlatform_->SetCaption("For Windows 95/98");
-    lblVersion_ = &label("lblVersion", {9210, 2400, 885, 285}, 12.0f, true, TextAlignment::Right, true);
+    lblVersion_ =
+        &label("lblVersion", {9210, 2400, 885, 285}, 12.0f, true, TextAlignment::Right, true);
     lblCopyright_ =
         &label("lblCopyright", {7695, 2760, 2415, 255}, 8.25f, false, TextAlignment::Right, false);
     lblAuthor_ =

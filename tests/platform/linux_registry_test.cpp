@@ -44,7 +44,8 @@ Read ReadPath(LinuxRegistry& registry, std::int32_t bufferSize = 1024) {
     std::string buffer(static_cast<std::size_t>(bufferSize), '\0');
     read.size = bufferSize;
     read.query = registry.RegQueryValueExA(key, "PATH", 0, read.type, buffer.data(), read.size);
-    if (read.query == ERROR_SUCCESS) read.bytes = buffer.substr(0, static_cast<std::size_t>(read.size));
+    if (read.query == ERROR_SUCCESS)
+        read.bytes = buffer.substr(0, static_cast<std::size_t>(read.size));
     EXPECT_EQ(registry.RegCloseKey(key), ERROR_SUCCESS);
     return read;
 }
@@ -99,7 +100,8 @@ TEST_F(LinuxRegistryTest, KeysAndValuesThatDoNotExist) {
     ASSERT_EQ(registry.RegOpenKeyExA(HKEY_LOCAL_MACHINE, kInfoKey, 0, 0x2003F, key), ERROR_SUCCESS);
     std::int32_t type = 0, size = 16;
     char buffer[16] = {};
-    EXPECT_EQ(registry.RegQueryValueExA(key, "MSINFO", 0, type, buffer, size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(registry.RegQueryValueExA(key, "MSINFO", 0, type, buffer, size),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(registry.RegCloseKey(key), ERROR_SUCCESS);
     EXPECT_EQ(registry.RegQueryValueExA(key, "PATH", 0, type, buffer, size), ERROR_INVALID_HANDLE);
     EXPECT_EQ(registry.RegCloseKey(0), ERROR_INVALID_HANDLE);

@@ -95,7 +95,8 @@ TEST(AboutDescriptionText, KeepsItsPiecesInOrder) {
     EXPECT_EQ(paragraphs[2].substr(paragraphs[2].size() - thanks.size()), thanks);
     EXPECT_EQ(std::count(paragraphs[2].begin(), paragraphs[2].end(), '\n'), 1);
     EXPECT_EQ(text.find_first_of("\r\n"), text.find("\r\n"));  // never a lone CR or LF
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), std::count(text.begin(), text.end(), '\n'));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'),
+              std::count(text.begin(), text.end(), '\n'));
 }
 
 TEST_F(AboutTest, OkAndTheCloseBoxUnloadTheBoxWhileSystemInfoLeavesItOpen) {
@@ -104,7 +105,8 @@ TEST_F(AboutTest, OkAndTheCloseBoxUnloadTheBoxWhileSystemInfoLeavesItOpen) {
         std::function<void(MemoryForm&)> act;
         bool staysOpen;
     } cases[] = {
-        {"OK (also Enter and Esc)", [](MemoryForm& f) { f.Get<MemoryButton>("cmdOK").Press(); }, false},
+        {"OK (also Enter and Esc)", [](MemoryForm& f) { f.Get<MemoryButton>("cmdOK").Press(); },
+         false},
         {"close box", [](MemoryForm& f) { f.PressCloseBox(); }, false},
         {"System Info", [](MemoryForm& f) { f.Get<MemoryButton>("cmdSysInfo").Press(); }, true},
     };
@@ -134,8 +136,9 @@ TEST(FormatText, HexadecimalTextBecomesItsDecimalValue) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"&h010203", "66051"}, {"&H0A", "10"},        {"&hFFFFFFFF", "-1"},
-        {"&h", "&h"},          {"&h12G", "&h12G"},    {"&h123456789", "&h123456789"},
+        {"&h010203", "66051"},        {"&H0A", "10"},
+        {"&hFFFFFFFF", "-1"},         {"&h", "&h"},
+        {"&h12G", "&h12G"},           {"&h123456789", "&h123456789"},
         {"/usr/bin/x", "/usr/bin/x"}, {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(Format(c.in), c.out) << c.in;
@@ -159,14 +162,19 @@ TEST_F(AboutTest, GetKeyValueReadsTextAndNumbersAndFailsWithAnEmptyValue) {
         {"number 66051", {{REG_DWORD, Bytes({3, 2, 1, 0})}}, "", -1, "66051"},
         {"number with top byte", {{REG_DWORD, Bytes({0, 0, 0, 0x80})}}, "", -1, "-2147483648"},
         {"number joins the text held", {{REG_DWORD, Bytes({3, 2, 1, 0})}}, "1", -1, "16843267"},
-        {"expandable text keeps the text held", {{REG_EXPAND_SZ, Text("/x\0")}}, "kept", -1, "kept"},
+        {"expandable text keeps the text held",
+         {{REG_EXPAND_SZ, Text("/x\0")}},
+         "kept",
+         -1,
+         "kept"},
         {"value missing in the key", std::nullopt, "old", 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MemoryRegistry own;
         own.AddKey(HKEY_LOCAL_MACHINE, kInfoKey);
-        if (c.stored) own.SetValue(HKEY_LOCAL_MACHINE, kInfoKey, "PATH", c.stored->first, c.stored->second);
+        if (c.stored)
+            own.SetValue(HKEY_LOCAL_MACHINE, kInfoKey, "PATH", c.stored->first, c.stored->second);
         frmAbout box(AboutServices{runtime, boxes, own, files, shell}, BuiltInAppInfo());
 
         HKEY root = HKEY_LOCAL_MACHINE;
@@ -203,7 +211,7 @@ struct SysInfoCase {
     std::optional<std::pair<std::int32_t, std::string>> pathValue;      // try 1
     std::optional<std::pair<std::int32_t, std::string>> locationValue;  // try 2
     std::vector<std::string> existingFiles;
-    std::vector<std::string> programs;  // command lines that start
+    std::vector<std::string> programs;   // command lines that start
     std::optional<std::string> started;  // else the message
 };
 
@@ -212,20 +220,45 @@ TEST_F(AboutTest, StartSysInfoTriesThePathThenTheFolderElseSaysItIsUnavailable) 
     const std::string folderTool = "C:\\Tools\\MSINFO32.EXE";
     const auto sz = [](std::string text) { return std::make_pair(REG_SZ, std::move(text)); };
     const SysInfoCase cases[] = {
-        {"try 1 names a program", sz(tool), sz("C:\\Tools"), {folderTool}, {tool, folderTool}, tool},
+        {"try 1 names a program",
+         sz(tool),
+         sz("C:\\Tools"),
+         {folderTool},
+         {tool, folderTool},
+         tool},
         {"try 1 with its NUL", sz(tool + '\0'), std::nullopt, {}, {tool}, tool},
-        {"try 1 names a missing file: no fall-back", sz("/gone/tool"), sz("C:\\Tools"),
-         {folderTool}, {folderTool}, std::nullopt},
+        {"try 1 names a missing file: no fall-back",
+         sz("/gone/tool"),
+         sz("C:\\Tools"),
+         {folderTool},
+         {folderTool},
+         std::nullopt},
         {"try 1 empty", sz(""), std::nullopt, {}, {tool}, std::nullopt},
         {"try 1 expandable text starts the empty path",
-         std::make_pair(REG_EXPAND_SZ, tool), std::nullopt, {}, {tool}, std::nullopt},
-        {"only try 2, folder with the tool", std::nullopt, sz("C:\\Tools"), {folderTool},
-         {folderTool}, folderTool},
-        {"only try 2, folder without the tool", std::nullopt, sz("C:\\Tools"), {},
-         {folderTool}, std::nullopt},
+         std::make_pair(REG_EXPAND_SZ, tool),
+         std::nullopt,
+         {},
+         {tool},
+         std::nullopt},
+        {"only try 2, folder with the tool",
+         std::nullopt,
+         sz("C:\\Tools"),
+         {folderTool},
+         {folderTool},
+         folderTool},
+        {"only try 2, folder without the tool",
+         std::nullopt,
+         sz("C:\\Tools"),
+         {},
+         {folderTool},
+         std::nullopt},
         {"both missing", std::nullopt, std::nullopt, {}, {tool}, std::nullopt},
-        {"try 1 of size 0 skips try 2", std::make_pair(REG_SZ, std::string()), sz("C:\\Tools"),
-         {folderTool}, {folderTool}, std::nullopt},
+        {"try 1 of size 0 skips try 2",
+         std::make_pair(REG_SZ, std::string()),
+         sz("C:\\Tools"),
+         {folderTool},
+         {folderTool},
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -237,8 +270,8 @@ TEST_F(AboutTest, StartSysInfoTriesThePathThenTheFolderElseSaysItIsUnavailable) 
             ownRegistry.SetValue(HKEY_LOCAL_MACHINE, kInfoKey, "PATH", c.pathValue->first,
                                  c.pathValue->second);
         if (c.locationValue)
-            ownRegistry.SetValue(HKEY_LOCAL_MACHINE, kLocationKey, "MSINFO",
-                                 c.locationValue->first, c.locationValue->second);
+            ownRegistry.SetValue(HKEY_LOCAL_MACHINE, kLocationKey, "MSINFO", c.locationValue->first,
+                                 c.locationValue->second);
         for (const auto& file : c.existingFiles) ownFiles.AddFile(file);
         for (const auto& program : c.programs) ownShell.AddProgram(program);
         frmAbout box(AboutServices{runtime, ownBoxes, ownRegistry, ownFiles, ownShell},

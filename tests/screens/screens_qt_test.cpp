@@ -42,7 +42,9 @@ QWidget* TopLevel(const char* name) {
 class WatchedRuntime : public FormsRuntime {
 public:
     explicit WatchedRuntime(QtFormsRuntime& inner) : inner_(inner) {}
-    std::unique_ptr<Form> CreateForm(const FormSpec& spec) override { return inner_.CreateForm(spec); }
+    std::unique_ptr<Form> CreateForm(const FormSpec& spec) override {
+        return inner_.CreateForm(spec);
+    }
     float TwipsPerPixelX() const override { return inner_.TwipsPerPixelX(); }
     void Sleep(int milliseconds) override {
         inner_.Sleep(milliseconds);
@@ -89,8 +91,8 @@ TEST_F(SplashQtTest, ShowsABorderlessWindowAtItsPlaceWithTheTimerCountingAfterwa
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
     const float tpp = qtRuntime.TwipsPerPixelX();
-    EXPECT_EQ(window->geometry(), QRect(qRound(1065 / tpp), qRound(1740 / tpp),
-                                        qRound(7305 / tpp), qRound(3720 / tpp)));
+    EXPECT_EQ(window->geometry(), QRect(qRound(1065 / tpp), qRound(1740 / tpp), qRound(7305 / tpp),
+                                        qRound(3720 / tpp)));
     auto* timer = window->findChild<QTimer*>("tmrLoadControl");
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->isActive());
@@ -102,8 +104,8 @@ TEST_F(SplashQtTest, LabelsPictureAndKeysWithoutACharacterDoNotHandOver) {
     splash.Load();
     QWidget* window = TopLevel("frmSplash");
     ASSERT_NE(window, nullptr);
-    for (const char* control : {"lblProductName", "lblPlatform", "lblVersion", "lblCopyright",
-                                "lblAuthor", "Image1"}) {
+    for (const char* control :
+         {"lblProductName", "lblPlatform", "lblVersion", "lblCopyright", "lblAuthor", "Image1"}) {
         QTest::mouseClick(Child(control), Qt::LeftButton);
         EXPECT_EQ(trayLoads, 0) << control;
     }
@@ -127,14 +129,14 @@ TEST_F(SplashQtTest, EventsMadeDuringTheAnimationWaitAndHandOverOnce) {
         QWidget* window = TopLevel("frmSplash");
         ASSERT_NE(window, nullptr);
         const QPointF at(window->width() - 5, window->height() - 5);  // bare surface
-        QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, at,
-                                                            window->mapToGlobal(at), Qt::LeftButton,
-                                                            Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, at,
-                                                            window->mapToGlobal(at), Qt::LeftButton,
-                                                            Qt::NoButton, Qt::NoModifier));
-        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_X,
-                                                          Qt::NoModifier, "x"));
+        QCoreApplication::postEvent(
+            window, new QMouseEvent(QEvent::MouseButtonPress, at, window->mapToGlobal(at),
+                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            window, new QMouseEvent(QEvent::MouseButtonRelease, at, window->mapToGlobal(at),
+                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            window, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
     };
 
     splash.Load();
@@ -197,7 +199,10 @@ TEST_F(AboutQtTest, EnterEscAndTheCloseBoxCloseTheBox) {
         {"Enter", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }},
         {"Esc", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); }},
         {"close box", [](QWidget* box) { box->close(); }},
-        {"OK", [](QWidget* box) { QTest::mouseClick(box->findChild<QPushButton*>("cmdOK"), Qt::LeftButton); }},
+        {"OK",
+         [](QWidget* box) {
+             QTest::mouseClick(box->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);

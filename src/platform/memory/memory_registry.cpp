@@ -14,9 +14,7 @@ std::string Folded(std::string text) {
 }
 }  // namespace
 
-void MemoryRegistry::AddKey(HKEY root, const std::string& path) {
-    keys_[{root, Folded(path)}];
-}
+void MemoryRegistry::AddKey(HKEY root, const std::string& path) { keys_[{root, Folded(path)}]; }
 
 void MemoryRegistry::SetValue(HKEY root, const std::string& path, const std::string& name,
                               std::int32_t type, std::string bytes) {

@@ -21,14 +21,15 @@ LinuxRegistry::LinuxRegistry(std::vector<std::string> searchFolders)
     : searchFolders_(std::move(searchFolders)) {}
 
 const std::vector<std::string>& LinuxRegistry::InformationTools() {
-    static const std::vector<std::string> tools = {
-        "kinfocenter", "hardinfo2", "hardinfo", "gnome-system-monitor", "xfce4-taskmanager"};
+    static const std::vector<std::string> tools = {"kinfocenter", "hardinfo2", "hardinfo",
+                                                   "gnome-system-monitor", "xfce4-taskmanager"};
     return tools;
 }
 
 std::string LinuxRegistry::FindInformationTool() const {
     QStringList folders;
-    for (const std::string& folder : searchFolders_) folders << QString::fromLocal8Bit(folder.c_str());
+    for (const std::string& folder : searchFolders_)
+        folders << QString::fromLocal8Bit(folder.c_str());
     for (const std::string& tool : InformationTools()) {
         const QString found =
             QStandardPaths::findExecutable(QString::fromLocal8Bit(tool.c_str()), folders);
