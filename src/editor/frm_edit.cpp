@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "list/list_file.h"
 #include "list/module1.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr const char* kInvalidEntry = "Invalid Entry! Please enter all required information";
 
-// The help box's text, in the five parts it is made of.
+// The help box's text, one paragraph.
 constexpr const char* kHelpText =
     "Use this dialog to change the programs in your list. To delete a program from the list "
     "simply select it from the list and press remove. To edit an existing program simply select "
