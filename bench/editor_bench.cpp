@@ -1,9 +1,11 @@
 // RefreshAll with the editor open at the largest list, 32,767 entries, on the Qt layer
 // offscreen: the editor's program box refilled, the list file written through the real file
-// system, and the tray's launch items rebuilt as Qt menu actions. Target: within 250 ms.
+// system, and the tray's launch items rebuilt as Qt menu actions. Work the refill leaves queued
+// for the event loop (menu updates, deferred deletes) is counted too. Target: within 250 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -75,14 +77,21 @@ struct OpenEditor {
     FrmEdit frmEdit{{runtime, list, boxes}};
 };
 
+void UntilIdle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void BM_RefreshAllWithTheEditorOpen(benchmark::State& state) {
     ListFolder folder(kEntries);
     OpenEditor program(folder);
+    UntilIdle();
     double worstMs = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         program.list.RefreshAll();
+        UntilIdle();
         worstMs = std::max(worstMs, static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
     if (!program.boxes.Boxes().empty()) state.SkipWithError("a warning box was shown");
@@ -97,6 +106,7 @@ BENCHMARK(BM_RefreshAllWithTheEditorOpen)->Unit(benchmark::kMillisecond)->Iterat
 void BM_PopulateListAlone(benchmark::State& state) {
     ListFolder folder(kEntries);
     OpenEditor program(folder);
+    UntilIdle();
     for (auto _ : state) program.frmEdit.Populate_List();
 }
 BENCHMARK(BM_PopulateListAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -111,9 +121,11 @@ BENCHMARK(BM_SaveListAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
 void BM_RebuildLaunchItemsAlone(benchmark::State& state) {
     ListFolder folder(kEntries);
     OpenEditor program(folder);
+    UntilIdle();
     for (auto _ : state) {
         program.list.Hooks().ClearLaunchMenu();
         program.list.Hooks().BuildLaunchMenu();
+        UntilIdle();
     }
 }
 BENCHMARK(BM_RebuildLaunchItemsAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
