@@ -5,8 +5,9 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::optional<std::string> FindProgram(const std::string& word, const std::string& searchPath,
-                                       const std::function<bool(const std::string&)>& isExecutable) {
+std::optional<std::string> FindProgram(
+    const std::string& word, const std::string& searchPath,
+    const std::function<bool(const std::string&)>& isExecutable) {
     if (word.empty()) return std::nullopt;
     if (word.find('/') != std::string::npos) {
         if (isExecutable(word)) return word;
@@ -15,10 +16,11 @@ std::optional<std::string> FindProgram(const std::string& word, const std::strin
     std::size_t start = 0;
     while (true) {
         const std::size_t colon = searchPath.find(':', start);
-        std::string folder = searchPath.substr(
-            start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (folder.empty()) folder = ".";
-        const std::string candidate = folder + "/" + word;
+        std::string candidate(searchPath, start,
+                              colon == std::string::npos ? std::string::npos : colon - start);
+        if (candidate.empty()) candidate.push_back('.');  // an empty entry: the working folder
+        candidate.push_back('/');
+        candidate.append(word);
         if (isExecutable(candidate)) return candidate;
         if (colon == std::string::npos) return std::nullopt;
         start = colon + 1;
@@ -67,7 +69,8 @@ std::optional<ResolvedCommand> ResolveCommandLine(
     for (std::size_t count = 1; count <= words.size(); ++count) {
         const CommandWord& last = words[count - 1];
         if (count > 1 && (last.quoted || words[0].quoted)) break;
-        programWord += (count > 1 ? last.blanksBefore : std::string()) + last.text;
+        if (count > 1) programWord.append(last.blanksBefore);
+        programWord.append(last.text);
         if (auto program = FindProgram(programWord, searchPath, isExecutable)) {
             ResolvedCommand resolved;
             resolved.program = *program;

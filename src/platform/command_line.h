@@ -9,9 +9,9 @@ namespace ostrevane {
 
 // One word of a command line, with the blanks that stood before it.
 struct CommandWord {
-    std::string text;           // quotes removed
-    std::string blanksBefore;   // empty for the first word
-    bool quoted = false;        // some part of it stood in single quotes
+    std::string text;          // quotes removed
+    std::string blanksBefore;  // empty for the first word
+    bool quoted = false;       // some part of it stood in single quotes
 };
 
 // Splits a command line at blanks (spaces and tabs). Text in single quotes keeps its blanks and
@@ -19,7 +19,7 @@ struct CommandWord {
 std::vector<CommandWord> SplitCommandLine(const std::string& commandLine);
 
 struct ResolvedCommand {
-    std::string program;  // the file to execute
+    std::string program;                 // the file to execute
     std::vector<std::string> arguments;  // argument 0 is the program word as written
 };
 

@@ -36,8 +36,8 @@ TEST(SplitCommandLine, SplitsAtBlanksAndKeepsQuotedBlanks) {
 
 TEST(ResolveCommandLine, FindsTheProgramTheWayTheDesktopDoes) {
     const std::set<std::string> executables = {
-        "/usr/bin/xterm", "/opt/My Tools/run", "/opt/My Tools/run two", "/opt/My/x",
-        "./local", "/home/u/bin/tool"};
+        "/usr/bin/xterm", "/opt/My Tools/run", "/opt/My Tools/run two",
+        "/opt/My/x",      "./local",           "/home/u/bin/tool"};
     const auto isExecutable = [&](const std::string& path) { return executables.count(path) != 0; };
     const std::string searchPath = "/usr/bin:/home/u/bin:";
 

@@ -56,13 +56,15 @@ protected:
         // comes from, its working folder, an inherited variable, and its process and session.
         WriteScript(folder_ / "reporter",
                     "#!/bin/sh\n"
-                    "out=\"" + report_.string() + "\"\n"
-                    "printf '%s\\n' \"$@\" > \"$out.args\"\n"
-                    "readlink /proc/$$/fd/0 > \"$out.stdin\"\n"
-                    "pwd > \"$out.cwd\"\n"
-                    "echo \"$OSTREVANE_SHELL_TEST\" > \"$out.env\"\n"
-                    "cut -d' ' -f4,6 /proc/$$/stat > \"$out.stat\"\n"
-                    "echo $$ > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n");
+                    "out=\"" +
+                        report_.string() +
+                        "\"\n"
+                        "printf '%s\\n' \"$@\" > \"$out.args\"\n"
+                        "readlink /proc/$$/fd/0 > \"$out.stdin\"\n"
+                        "pwd > \"$out.cwd\"\n"
+                        "echo \"$OSTREVANE_SHELL_TEST\" > \"$out.env\"\n"
+                        "cut -d' ' -f4,6 /proc/$$/stat > \"$out.stat\"\n"
+                        "echo $$ > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n");
         setenv("OSTREVANE_SHELL_TEST", "inherited", 1);
     }
     void TearDown() override { fs::remove_all(folder_); }
@@ -86,7 +88,8 @@ protected:
 };
 
 TEST_F(LinuxShellTest, StartsTheProgramDetachedWithItsArguments) {
-    const std::uint32_t task = shell_.Shell((folder_ / "reporter").string() + " one 'two words'", 1);
+    const std::uint32_t task =
+        shell_.Shell((folder_ / "reporter").string() + " one 'two words'", 1);
     ASSERT_TRUE(WaitForFile(report_));
 
     EXPECT_EQ(ReportedArguments(), (std::vector<std::string>{"one", "two words"}));
@@ -107,8 +110,8 @@ TEST_F(LinuxShellTest, StartsTheProgramDetachedWithItsArguments) {
 }
 
 TEST_F(LinuxShellTest, FindsProgramsOnPathAndInFoldersWithBlanks) {
-    WriteScript(folder_ / "My Tools" / "run", "#!/bin/sh\nexec \"" + (folder_ / "reporter").string() +
-                                                  "\" \"$@\"\n");
+    WriteScript(folder_ / "My Tools" / "run",
+                "#!/bin/sh\nexec \"" + (folder_ / "reporter").string() + "\" \"$@\"\n");
     const std::string oldPath = std::getenv("PATH");
     setenv("PATH", (folder_.string() + ":" + oldPath).c_str(), 1);
     shell_.Shell("reporter --from-path", 1);

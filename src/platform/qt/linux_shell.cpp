@@ -1,12 +1,15 @@
 #include "platform/qt/linux_shell.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/command_line.h"
@@ -17,36 +20,57 @@ extern char** environ;
 namespace ostrevane {
 namespace {
 
-// What the two forked processes report through the pipe: the started program's id, or why it
-// could not be executed.
-struct Report {
-    int kind;  // kStarted or kExecFailed
-    int value;
+// What the launcher and the two processes it makes share while a program starts. They share
+// the launcher's memory (no copy of it is made, which would cost time in proportion to the
+// launcher's size) and run one after another: each new process runs while its maker waits.
+struct StartRequest {
+    const char* program;
+    char* const* argv;
+    sigset_t launcherMask;
+    char* programStackTop;
+    int execError = 0;   // why the program could not be executed; 0 when it was
+    pid_t started = -1;  // the started program's process
 };
-constexpr int kStarted = 1;
-constexpr int kExecFailed = 2;
 
-void WriteReport(int fd, int kind, int value) {
-    const Report report{kind, value};
-    // A report is smaller than PIPE_BUF, so it is written whole or not at all.
-    [[maybe_unused]] const ssize_t written = write(fd, &report, sizeof report);
+constexpr std::size_t kStackSize = 256 * 1024;
+
+// The started program's process, before its exec. Only calls safe in a child of a threaded
+// process are made here, and nothing is allocated.
+int ExecProgram(void* argument) {
+    auto* request = static_cast<StartRequest*>(argument);
+    // The launcher's signal handlers are not this process's: caught signals go back to their
+    // defaults before any can be let through.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+        struct sigaction current {};
+        if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler != SIG_DFL &&
+            current.sa_handler != SIG_IGN) {
+            sigaction(signalNumber, &byDefault, nullptr);
+        }
+    }
+    setsid();
+    const int devNull = open("/dev/null", O_RDONLY);
+    if (devNull >= 0 && devNull != STDIN_FILENO) {
+        dup2(devNull, STDIN_FILENO);
+        close(devNull);
+    }
+    sigprocmask(SIG_SETMASK, &request->launcherMask, nullptr);
+    execve(request->program, request->argv, environ);
+    request->execError = errno;
+    _exit(127);
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor() { Close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-    void Close() {
-        if (fd_ >= 0) close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
+// The middle process: it starts the program and ends at once, so the program is nobody's child
+// in the launcher and leaves no zombie there; its end is reported to whoever adopts it.
+int StartDetached(void* argument) {
+    auto* request = static_cast<StartRequest*>(argument);
+    // Returns when the program's process has executed the program or given up.
+    request->started =
+        clone(ExecProgram, request->programStackTop, CLONE_VM | CLONE_VFORK | SIGCHLD, request);
+    if (request->started > 0 && request->execError != 0) waitpid(request->started, nullptr, 0);
+    _exit(0);
+}
 
 }  // namespace
 
@@ -65,58 +89,31 @@ std::uint32_t LinuxShell::Shell(const std::string& commandLine, std::int16_t win
         IsExecutableFile);
     if (!resolved) Raise(kFileNotFound);
 
-    // Everything the children need is prepared here: between fork and exec only calls that are
-    // safe in a child of a threaded process are made.
+    // Everything the new processes need is prepared here, before they exist.
     std::vector<char*> argv;
     for (const std::string& argument : resolved->arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
-    const char* program = resolved->program.c_str();
+    if (!stacks_) stacks_ = std::make_unique<char[]>(2 * kStackSize);
+    // Stacks grow down: each starts at the top of its half.
+    char* const middleStack = stacks_.get() + kStackSize;
+    char* const programStack = stacks_.get() + 2 * kStackSize;
+    StartRequest request{resolved->program.c_str(), argv.data(), {}, programStack};
 
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) Raise(kFileNotFound);
-    FileDescriptor readEnd(fds[0]);
-    FileDescriptor writeEnd(fds[1]);
-
-    // Two forks: the middle process ends at once, so the program is nobody's child here and
-    // leaves no zombie; its end is reported to whoever adopts it.
-    const pid_t middle = fork();
+    // No signal handler of the launcher may run in the new processes while they share its
+    // memory; the program gets the launcher's mask back just before its exec.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &request.launcherMask);
+    const pid_t middle =
+        clone(StartDetached, middleStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &request);
+    pthread_sigmask(SIG_SETMASK, &request.launcherMask, nullptr);
     if (middle < 0) Raise(kFileNotFound);
-    if (middle == 0) {
-        const pid_t started = fork();
-        if (started == 0) {
-            setsid();
-            const int devNull = open("/dev/null", O_RDONLY);
-            if (devNull >= 0 && devNull != STDIN_FILENO) {
-                dup2(devNull, STDIN_FILENO);
-                close(devNull);
-            }
-            execve(program, argv.data(), environ);
-            WriteReport(fds[1], kExecFailed, errno);
-            _exit(127);
-        }
-        if (started > 0) WriteReport(fds[1], kStarted, static_cast<int>(started));
-        _exit(started > 0 ? 0 : 1);
+    while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
     }
-    writeEnd.Close();
-    int status = 0;
-    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-    }
-
-    // The pipe closes when the program's exec succeeds (close-on-exec) or when it gives up.
-    pid_t startedId = 0;
-    bool execFailed = false;
-    Report report{};
-    while (true) {
-        const ssize_t got = read(readEnd.Get(), &report, sizeof report);
-        if (got < 0 && errno == EINTR) continue;
-        if (got != static_cast<ssize_t>(sizeof report)) break;
-        if (report.kind == kStarted) startedId = report.value;
-        if (report.kind == kExecFailed) execFailed = true;
-    }
-    if (startedId <= 0 || execFailed) Raise(kFileNotFound);
-    return static_cast<std::uint32_t>(startedId);
+    if (request.started <= 0 || request.execError != 0) Raise(kFileNotFound);
+    return static_cast<std::uint32_t>(request.started);
 }
 
 }  // namespace ostrevane

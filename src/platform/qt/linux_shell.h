@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/shell.h"
 
 namespace ostrevane {
@@ -11,6 +13,10 @@ namespace ostrevane {
 class LinuxShell : public ProgramShell {
 public:
     std::uint32_t Shell(const std::string& commandLine, std::int16_t windowStyle) override;
+
+private:
+    // The stacks the two short-lived processes of a start run on, made once.
+    std::unique_ptr<char[]> stacks_;
 };
 
 // Whether `path` names a regular file this process may execute.
