@@ -103,8 +103,8 @@ std::map<std::string, std::string> E2eSession::Environment() const {
 }
 
 pid_t E2eSession::Spawn(const std::vector<std::string>& command,
-                        const std::map<std::string, std::string>& environment,
-                        const fs::path& log, int keepOpenFd) const {
+                        const std::map<std::string, std::string>& environment, const fs::path& log,
+                        int keepOpenFd) const {
     std::vector<std::string> arguments = command;
     std::map<std::string, std::string> merged;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -155,10 +155,10 @@ void E2eSession::Stop(pid_t& pid) {
 
 void E2eSession::StartTray() {
     if (tray_ > 0) return;
-    tray_ = Spawn({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
-                   "--width", "160", "--height", "24", "--transparent", "false", "--tint",
-                   "0x808080", "--SetDockType", "true"},
-                  Environment(), artefacts_ / (name_ + "-trayer.log"));
+    tray_ = Spawn(
+        {"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "160",
+         "--height", "24", "--transparent", "false", "--tint", "0x808080", "--SetDockType", "true"},
+        Environment(), artefacts_ / (name_ + "-trayer.log"));
     WaitUntil([&] { return TrayPanel().has_value(); });
 }
 

@@ -61,13 +61,15 @@ protected:
     QMenu* PopupWidget(QtTray& tray) const {
         return tray.MenuWidget(tray.GetSubMenu(tray.GetMenu(form->hWnd()), 0));
     }
-    // The popup's shown items: captions, "-" for a separator, "*" before the default one.
-    static std::vector<QString> Shown(const QMenu& menu) {
-        std::vector<QString> shown;
+    // The popup's shown items as the QMenu holds them: captions, "-" for a separator, "*"
+    // before the default one.
+    std::vector<std::string> Shown(QtTray& tray) const {
+        const QMenu& menu = *PopupWidget(tray);
+        std::vector<std::string> shown;
         for (QAction* action : menu.actions()) {
             if (!action->isVisible()) continue;
             const QString text = action->isSeparator() ? QStringLiteral("-") : action->text();
-            shown.push_back(action == menu.defaultAction() ? "*" + text : text);
+            shown.push_back((action == menu.defaultAction() ? "*" + text : text).toStdString());
         }
         return shown;
     }
@@ -92,17 +94,16 @@ TEST_F(QtTrayTest, TheDefaultItemIsChosenByShownPositionAndStaysThroughRebuilds)
     ASSERT_NE(menu, 0u);
     EXPECT_EQ(tray.GetSubMenu(tray.GetMenu(form->hWnd()), 1), 0u);
     EXPECT_NE(tray.SetMenuDefaultItem(menu, 3, static_cast<std::uint32_t>(-1)), 0);
-    QMenu& widget = *PopupWidget(tray);
-    EXPECT_EQ(Shown(widget), (std::vector<QString>{"-", "Edit Program List", "About Ostrel",
-                                                   "*Exit Ostrel"}));
+    EXPECT_EQ(Shown(tray),
+              (std::vector<std::string>{"-", "Edit Program List", "About Ostrel", "*Exit Ostrel"}));
 
     MenuItem& a = popup->InsertItem({"", "&Mail && News", true}, *dash);
     MenuItem& b = popup->InsertItem({"", "-", true}, *dash);
-    EXPECT_EQ(Shown(widget), (std::vector<QString>{"&Mail && News", "-", "-", "Edit Program List",
-                                                   "About Ostrel", "*Exit Ostrel"}));
+    EXPECT_EQ(Shown(tray), (std::vector<std::string>{"&Mail && News", "-", "-", "Edit Program List",
+                                                     "About Ostrel", "*Exit Ostrel"}));
     popup->RemoveItem(a);
     popup->RemoveItem(b);
-    EXPECT_EQ(Shown(widget).back(), "*Exit Ostrel");
+    EXPECT_EQ(Shown(tray).back(), "*Exit Ostrel");
     EXPECT_EQ(tray.SetMenuDefaultItem(menu, 9, 1), 0) << "no item at that position";
 }
 

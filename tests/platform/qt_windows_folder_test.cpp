@@ -24,7 +24,8 @@ protected:
         qputenv("XDG_CONFIG_HOME", Path("config").toUtf8());
     }
     void TearDown() override {
-        for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME"}) qunsetenv(name);
+        for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME"})
+            qunsetenv(name);
     }
     QString Path(const QString& relative) const { return home.path() + "/" + relative; }
     void Install(const QString& dataFolder, const QByteArray& contents) const {

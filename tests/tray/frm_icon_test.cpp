@@ -135,7 +135,7 @@ TEST_F(TrayForm, ChoosingAnEntryStartsItsPathWithRunStylePlusOne) {
     const struct {
         std::int16_t runStyle;
         std::optional<std::int16_t> windowStyle;  // none: the start fails, the warning shows
-    } cases[] = {{0, 1},  {1, 2},  {2, 3},          {3, 4},         {5, 6},
+    } cases[] = {{0, 1},  {1, 2},  {2, 3},   {3, 4},     {5, 6},
                  {-1, 0}, {4, {}}, {-2, {}}, {32767, {}}};  // 32767 + 1 overflows
     std::vector<Entry> entries;
     for (const auto& c : cases) {

@@ -59,7 +59,8 @@ protected:
     }
     static MemoryTray::Popup WithLaunchItems(const std::vector<std::string>& captions) {
         MemoryTray::Popup popup;
-        for (const std::string& caption : captions) popup.push_back({caption, caption == "-", false});
+        for (const std::string& caption : captions)
+            popup.push_back({caption, caption == "-", false});
         for (const auto& item : FixedItems()) popup.push_back(item);
         return popup;
     }

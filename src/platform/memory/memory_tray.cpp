@@ -202,8 +202,8 @@ MemoryTray::Popup MemoryTray::Shown(const Menu& menu) const {
     Popup shown;
     for (const auto& item : memoryMenu.Items()) {
         if (!item->Visible()) continue;
-        shown.push_back({item->Caption(), item->Caption() == "-",
-                         memoryMenu.DefaultItem() == item.get()});
+        shown.push_back(
+            {item->Caption(), item->Caption() == "-", memoryMenu.DefaultItem() == item.get()});
     }
     return shown;
 }

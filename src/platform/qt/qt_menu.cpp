@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
+#include <iterator>
 
 #include "platform/qt/qt_forms_runtime.h"
 
@@ -33,7 +34,10 @@ void QtMenuItem::SetVisible(bool visible) {
     action_->setVisible(visible);
 }
 
-QtMenu::QtMenu(const QtFormsRuntime& runtime) : runtime_(runtime), menu_(new QMenu) {}
+QtMenu::QtMenu(const QtFormsRuntime& runtime) : runtime_(runtime), menu_(new QMenu) {
+    // A host that shows the exported menu itself announces it: the menu is brought up to date.
+    QObject::connect(menu_, &QMenu::aboutToShow, [this] { Sync(); });
+}
 
 QtMenu::~QtMenu() {
     items_.clear();
@@ -43,29 +47,75 @@ QtMenu::~QtMenu() {
     }
 }
 
+QMenu* QtMenu::Widget() {
+    Sync();
+    return menu_;
+}
+
 MenuItem& QtMenu::AddItem(const MenuItemSpec& spec) {
     auto* action = new QAction(menu_);
-    menu_->addAction(action);
     items_.push_back(std::make_unique<QtMenuItem>(runtime_, action, spec));
+    Changed();
     return *items_.back();
 }
 
 MenuItem& QtMenu::InsertItem(const MenuItemSpec& spec, const MenuItem& before) {
-    const auto at = std::find_if(items_.begin(), items_.end(),
-                                 [&](const auto& item) { return item.get() == &before; });
+    // Items go in near the end (launch items before the fixed ones): look from there.
+    const auto found = std::find_if(items_.rbegin(), items_.rend(),
+                                    [&](const auto& item) { return item.get() == &before; });
+    const auto at = found == items_.rend() ? items_.end() : std::prev(found.base());
     auto* action = new QAction(menu_);
-    menu_->insertAction(at == items_.end() ? nullptr : (*at)->Action(), action);
-    return **items_.insert(at, std::make_unique<QtMenuItem>(runtime_, action, spec));
+    MenuItem& item = **items_.insert(at, std::make_unique<QtMenuItem>(runtime_, action, spec));
+    Changed();
+    return item;
 }
 
 void QtMenu::RemoveItem(const MenuItem& item) {
-    const auto at = std::find_if(items_.begin(), items_.end(),
-                                 [&](const auto& candidate) { return candidate.get() == &item; });
-    if (at == items_.end()) return;
+    const auto found = std::find_if(items_.rbegin(), items_.rend(), [&](const auto& candidate) {
+        return candidate.get() == &item;
+    });
+    if (found == items_.rend()) return;
+    const auto at = std::prev(found.base());
     QAction* action = (*at)->Action();
     items_.erase(at);
-    menu_->removeAction(action);
+    if (inMenu_.remove(action)) menu_->removeAction(action);
     action->deleteLater();
+}
+
+void QtMenu::SyncSoon(bool soon) {
+    syncSoon_ = soon;
+    if (soon) Changed();
+}
+
+void QtMenu::Changed() {
+    dirty_ = true;
+    if (syncSoon_ && !syncQueued_ && menu_) {
+        syncQueued_ = true;
+        QMetaObject::invokeMethod(
+            menu_,
+            [this] {
+                syncQueued_ = false;
+                Sync();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+// Qt's menus take each new action in time proportional to the actions they hold, so a long
+// list of launch items is handed over only when the menu is about to be seen, once for all the
+// items added since.
+void QtMenu::Sync() {
+    if (!dirty_ || !menu_) return;
+    dirty_ = false;
+    QAction* before = nullptr;  // the next action already in the menu, walking back
+    for (auto item = items_.rbegin(); item != items_.rend(); ++item) {
+        QAction* action = (*item)->Action();
+        if (!inMenu_.contains(action)) {
+            menu_->insertAction(before, action);
+            inMenu_.insert(action);
+        }
+        before = action;
+    }
 }
 
 bool QtMenu::SetDefaultByPosition(std::uint32_t position) {

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,7 +36,9 @@ private:
 };
 
 // A top-level menu as a QMenu. The QMenu is deleted later, not at once, since the command that
-// destroys the menu may run while the menu is still on the way back from showing.
+// destroys the menu may run while the menu is still on the way back from showing. New items
+// reach the QMenu when it is next looked at or shown (or soon after, once the menu is exported
+// to a tray host).
 class QtMenu : public Menu {
 public:
     explicit QtMenu(const QtFormsRuntime& runtime);
@@ -44,14 +47,24 @@ public:
     MenuItem& InsertItem(const MenuItemSpec& spec, const MenuItem& before) override;
     void RemoveItem(const MenuItem& item) override;
 
-    QMenu* Widget() const { return menu_; }
+    // The QMenu, holding every item.
+    QMenu* Widget();
     // Makes the item at this position among the shown items the default one, drawn bold.
     bool SetDefaultByPosition(std::uint32_t position);
+    // Keeps the QMenu up to date from the event loop: for a menu that a tray host shows.
+    void SyncSoon(bool soon);
 
 private:
+    void Changed();
+    void Sync();
+
     const QtFormsRuntime& runtime_;
     QPointer<QMenu> menu_;
     std::vector<std::unique_ptr<QtMenuItem>> items_;
+    QSet<QAction*> inMenu_;  // the actions the QMenu holds
+    bool dirty_ = false;
+    bool syncSoon_ = false;
+    bool syncQueued_ = false;
 };
 
 class QtMenuBar : public MenuBar {

@@ -33,16 +33,27 @@ int MouseMessage(const QEvent& event) {
     const auto& mouse = static_cast<const QMouseEvent&>(event);
     int base = 0;
     switch (mouse.button()) {
-        case Qt::LeftButton: base = WM_LBUTTONDOWN; break;
-        case Qt::RightButton: base = WM_RBUTTONDOWN; break;
-        case Qt::MiddleButton: base = WM_MBUTTONDOWN; break;
-        default: return 0;
+        case Qt::LeftButton:
+            base = WM_LBUTTONDOWN;
+            break;
+        case Qt::RightButton:
+            base = WM_RBUTTONDOWN;
+            break;
+        case Qt::MiddleButton:
+            base = WM_MBUTTONDOWN;
+            break;
+        default:
+            return 0;
     }
     switch (event.type()) {
-        case QEvent::MouseButtonPress: return base;
-        case QEvent::MouseButtonRelease: return base + 1;
-        case QEvent::MouseButtonDblClick: return base + 2;
-        default: return 0;
+        case QEvent::MouseButtonPress:
+            return base;
+        case QEvent::MouseButtonRelease:
+            return base + 1;
+        case QEvent::MouseButtonDblClick:
+            return base + 2;
+        default:
+            return 0;
     }
 }
 
@@ -117,7 +128,8 @@ private:
 
 QtTray::QtTray(const QtFormsRuntime& runtime, QIcon programIcon, Options options)
     : runtime_(runtime), programIcon_(std::move(programIcon)), options_(std::move(options)) {
-    if (!options_.statusNotifierHostPresent) options_.statusNotifierHostPresent = StatusNotifierHostPresent;
+    if (!options_.statusNotifierHostPresent)
+        options_.statusNotifierHostPresent = StatusNotifierHostPresent;
     if (!options_.xembedTrayPresent) options_.xembedTrayPresent = XEmbedTrayPresent;
     poll_.setInterval(options_.pollMilliseconds);
     connect(&poll_, &QTimer::timeout, this, &QtTray::PollForTray);
@@ -211,7 +223,10 @@ void QtTray::ShowIcon(const std::pair<HWND, std::uint32_t>& key, Icon& icon) {
                 });
     }
     if (statusNotifier_) {
-        if (QtMenu* popup = PopupOf(target)) shown->setContextMenu(popup->Widget());
+        if (QtMenu* popup = PopupOf(target)) {
+            popup->SyncSoon(true);
+            shown->setContextMenu(popup->Widget());
+        }
     }
     shown->show();
 }
@@ -240,8 +255,8 @@ bool QtTray::eventFilter(QObject* watched, QEvent* event) {
 
 void QtTray::DeliverLater(HWND hWnd, int mouseMessage) {
     // Queued: the handler may open a popup or delete the icon whose event is being handled.
-    QMetaObject::invokeMethod(this, [this, hWnd, mouseMessage] { Deliver(hWnd, mouseMessage); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, hWnd, mouseMessage] { Deliver(hWnd, mouseMessage); }, Qt::QueuedConnection);
 }
 
 void QtTray::Deliver(HWND hWnd, int mouseMessage) {
