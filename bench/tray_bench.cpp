@@ -1,0 +1,176 @@
+// The tray form's load through the Qt layer offscreen (the list file read, the launch items
+// built, the icon added), at 10 and at 32,767 entries: targets 30 ms and 300 ms; and what the
+// load leaves to the popup's first showing. And the time
+// from choosing a launch item to the started program's exec, beside a bare posix_spawn of the
+// same program: target within 1.5 times.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "list/module1.h"
+#include "platform/memory/memory_file_system.h"
+#include "platform/memory/memory_forms.h"
+#include "platform/memory/memory_message_boxes.h"
+#include "platform/memory/memory_tray.h"
+#include "platform/memory/memory_windows_folder.h"
+#include "platform/menu_control_array.h"
+#include "platform/qt/linux_shell.h"
+#include "platform/qt/program_icon.h"
+#include "platform/qt/qt_file_system.h"
+#include "platform/qt/qt_forms_runtime.h"
+#include "platform/qt/qt_menu.h"
+#include "platform/qt/qt_message_boxes.h"
+#include "platform/qt/qt_tray.h"
+#include "platform/qt/qt_windows_folder.h"
+#include "tray/frm_icon.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace ostrevane;
+
+void WriteList(const std::string& path, int entries) {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 1; i <= entries; ++i) {
+        out << "\"Program " << i << "\",\"/usr/bin/program-" << i << " --option\"," << (i % 3)
+            << "\r\n";
+    }
+}
+
+void BM_TrayFormLoad(benchmark::State& state) {
+    QTemporaryDir folder;
+    const std::string listFile = (folder.path() + "/Progams.lst").toStdString();
+    WriteList(listFile, static_cast<int>(state.range(0)));
+
+    QtFormsRuntime runtime(ProgramIcon());
+    QtMessageBoxes boxes("Ostrevane");
+    QtFileSystem files;
+    QtWindowsFolder windowsFolder;
+    LinuxShell shell;
+    QtTray::Options options;
+    options.waitMilliseconds = 0;  // no tray offscreen: the icon is created at once
+    options.statusNotifierHostPresent = [] { return false; };
+    options.xembedTrayPresent = [] { return false; };
+    QtTray tray(runtime, ProgramIcon(), options);
+
+    for (auto _ : state) {
+        Module1 module1({files, boxes, windowsFolder}, listFile);
+        frmIcon icon({runtime, tray, tray, tray, shell, boxes}, module1);
+        icon.Load();
+        benchmark::DoNotOptimize(icon.Loaded());
+
+        state.PauseTiming();
+        if (icon.mnuLaunch().UBound() != state.range(0)) state.SkipWithError("items missing");
+        icon.Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TrayFormLoad)->Arg(10)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// What the load leaves to the first showing of the popup: Qt's menu takes the launch items
+// (in time that grows with the square of their number, inside Qt).
+void BM_FirstPopupHandOver(benchmark::State& state) {
+    QTemporaryDir folder;
+    const std::string listFile = (folder.path() + "/Progams.lst").toStdString();
+    WriteList(listFile, static_cast<int>(state.range(0)));
+    QtFormsRuntime runtime(ProgramIcon());
+    QtMessageBoxes boxes("Ostrevane");
+    QtFileSystem files;
+    QtWindowsFolder windowsFolder;
+    LinuxShell shell;
+    QtTray::Options options;
+    options.waitMilliseconds = 0;
+    options.statusNotifierHostPresent = [] { return false; };
+    options.xembedTrayPresent = [] { return false; };
+    QtTray tray(runtime, ProgramIcon(), options);
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        Module1 module1({files, boxes, windowsFolder}, listFile);
+        frmIcon icon({runtime, tray, tray, tray, shell, boxes}, module1);
+        icon.Load();
+        state.ResumeTiming();
+        QMenu* menu = static_cast<QtMenu&>(icon.mnuPopUp()).Widget();
+        benchmark::DoNotOptimize(menu);
+        state.PauseTiming();
+        if (menu->actions().size() != state.range(0) + 5) state.SkipWithError("items missing");
+        icon.Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstPopupHandOver)->Arg(10)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// A program that does nothing, so the measure is the start and not the work.
+const char* kProgram = "/bin/true";
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Both starts return once the program has executed: posix_spawn waits for the exec, and the
+// Shell knows before it returns. They take turns, so a busy machine slows both alike; the
+// counters give the medians and their ratio.
+void BM_LaunchBesideBarePosixSpawn(benchmark::State& state) {
+    MemoryFileSystem files;
+    MemoryMessageBoxes boxes;
+    MemoryWindowsFolder windowsFolder;
+    MemoryFormsRuntime runtime;
+    MemoryTray tray;
+    LinuxShell shell;
+    files.Put("/bench/Progams.lst", std::string("\"True\",\"") + kProgram + "\",0\r\n");
+    Module1 module1({files, boxes, windowsFolder}, "/bench/Progams.lst");
+    frmIcon icon({runtime, tray, tray, tray, shell, boxes}, module1);
+    icon.Load();
+    char* argv[] = {const_cast<char*>(kProgram), nullptr};
+
+    std::vector<double> bare, launch;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        if (posix_spawn(&pid, kProgram, nullptr, nullptr, argv, environ) != 0) {
+            state.SkipWithError("posix_spawn failed");
+        }
+        bare.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
+        waitpid(pid, nullptr, 0);
+
+        start = std::chrono::steady_clock::now();
+        icon.mnuLaunch_Click(1);
+        launch.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    if (!boxes.Boxes().empty()) state.SkipWithError("the program did not start");
+    state.counters["bare_us"] = Median(bare);
+    state.counters["launch_us"] = Median(launch);
+    state.counters["ratio"] = Median(launch) / Median(bare);
+}
+BENCHMARK(BM_LaunchBesideBarePosixSpawn)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
