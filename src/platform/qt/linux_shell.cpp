@@ -34,9 +34,13 @@ struct StartRequest {
 
 constexpr std::size_t kStackSize = 256 * 1024;
 
+// The two processes run on stacks of their own; AddressSanitizer, when it is built in, would
+// take them for a corrupt thread stack, so it keeps out of these two functions.
+#define OSTREVANE_OWN_STACK __attribute__((no_sanitize("address")))
+
 // The started program's process, before its exec. Only calls safe in a child of a threaded
 // process are made here, and nothing is allocated.
-int ExecProgram(void* argument) {
+OSTREVANE_OWN_STACK int ExecProgram(void* argument) {
     auto* request = static_cast<StartRequest*>(argument);
     // The launcher's signal handlers are not this process's: caught signals go back to their
     // defaults before any can be let through.
@@ -63,7 +67,7 @@ int ExecProgram(void* argument) {
 
 // The middle process: it starts the program and ends at once, so the program is nobody's child
 // in the launcher and leaves no zombie there; its end is reported to whoever adopts it.
-int StartDetached(void* argument) {
+OSTREVANE_OWN_STACK int StartDetached(void* argument) {
     auto* request = static_cast<StartRequest*>(argument);
     // Returns when the program's process has executed the program or given up.
     request->started =

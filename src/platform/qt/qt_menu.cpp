@@ -36,7 +36,7 @@ void QtMenuItem::SetVisible(bool visible) {
 
 QtMenu::QtMenu(const QtFormsRuntime& runtime) : runtime_(runtime), menu_(new QMenu) {
     // A host that shows the exported menu itself announces it: the menu is brought up to date.
-    QObject::connect(menu_, &QMenu::aboutToShow, [this] { Sync(); });
+    QObject::connect(menu_, &QMenu::aboutToShow, &alive_, [this] { Sync(); });
 }
 
 QtMenu::~QtMenu() {
@@ -92,7 +92,7 @@ void QtMenu::Changed() {
     if (syncSoon_ && !syncQueued_ && menu_) {
         syncQueued_ = true;
         QMetaObject::invokeMethod(
-            menu_,
+            &alive_,
             [this] {
                 syncQueued_ = false;
                 Sync();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaObject>
+#include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <functional>
@@ -59,6 +60,9 @@ private:
     void Sync();
 
     const QtFormsRuntime& runtime_;
+    // Lives exactly as long as this object: what the QMenu's signals and queued calls are tied
+    // to, since the QMenu itself outlives it for a moment.
+    QObject alive_;
     QPointer<QMenu> menu_;
     std::vector<std::unique_ptr<QtMenuItem>> items_;
     QSet<QAction*> inMenu_;  // the actions the QMenu holds
