@@ -86,6 +86,7 @@ E2eSession::E2eSession(std::string name, fs::path artefactFolder)
 E2eSession::~E2eSession() {
     Stop(program_);
     Stop(tray_);
+    Stop(bus_);
     Stop(xvfb_);
     std::error_code ignored;
     fs::remove_all(root_, ignored);
@@ -98,8 +99,26 @@ std::map<std::string, std::string> E2eSession::Environment() const {
             {"XDG_DATA_HOME", DataHome().string()},
             {"XDG_RUNTIME_DIR", (root_ / "runtime").string()},
             {"QT_QPA_PLATFORM", "xcb"},
-            // No session bus: a StatusNotifierItem host is never found, and nothing starts one.
-            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root_ / "no-bus").string()}};
+            // Without a bus of the session's own, a StatusNotifierItem host is never found, and
+            // nothing starts one.
+            {"DBUS_SESSION_BUS_ADDRESS",
+             busAddress_.empty() ? "unix:path=" + (root_ / "no-bus").string() : busAddress_}};
+}
+
+std::string E2eSession::StartSessionBus() {
+    if (bus_ > 0) return busAddress_;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw std::runtime_error("no pipe");
+    bus_ = Spawn(
+        {"dbus-daemon", "--session", "--nofork", "--nopidfile",
+         "--address=unix:dir=" + root_.string(), "--print-address=" + std::to_string(pipeFds[1])},
+        {}, artefacts_ / (name_ + "-dbus.log"), pipeFds[1]);
+    close(pipeFds[1]);
+    const auto address = ReadLine(pipeFds[0], 20s);
+    close(pipeFds[0]);
+    if (!address || address->empty()) throw std::runtime_error("dbus-daemon gave no address");
+    busAddress_ = *address;
+    return busAddress_;
 }
 
 pid_t E2eSession::Spawn(const std::vector<std::string>& command,

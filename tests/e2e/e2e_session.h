@@ -50,6 +50,10 @@ public:
     std::filesystem::path DataHome() const { return Home() / ".local/share"; }
     std::filesystem::path AppFolder() const { return root_ / "app"; }
 
+    // A private session bus (dbus-daemon) for the program; returns its address. The program is
+    // started on it from then on.
+    std::string StartSessionBus();
+
     // The XEmbed tray, a panel at the top right of the screen.
     void StartTray();
     void StopTray();
@@ -97,6 +101,8 @@ private:
     std::filesystem::path root_;
     std::string display_;
     pid_t xvfb_ = -1;
+    pid_t bus_ = -1;
+    std::string busAddress_;
     pid_t tray_ = -1;
     pid_t program_ = -1;
     std::optional<int> programStatus_;

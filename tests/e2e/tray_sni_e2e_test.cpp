@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QStringList>
+#include <fstream>
+
+#include "e2e/e2e_session.h"
+
+namespace ostrevane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+// A StatusNotifierItem watcher with a host registered, as a desktop panel (KDE Plasma, GNOME's
+// AppIndicator extension) runs it: it records the items that register.
+class Watcher : public QDBusVirtualObject {
+public:
+    QStringList items;
+
+    QString introspect(const QString&) const override {
+        return QStringLiteral(
+            "<interface name=\"org.kde.StatusNotifierWatcher\">"
+            "<method name=\"RegisterStatusNotifierItem\"><arg type=\"s\" "
+            "direction=\"in\"/></method>"
+            "<method name=\"RegisterStatusNotifierHost\"><arg type=\"s\" "
+            "direction=\"in\"/></method>"
+            "<property name=\"RegisteredStatusNotifierItems\" type=\"as\" access=\"read\"/>"
+            "<property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>"
+            "<property name=\"ProtocolVersion\" type=\"i\" access=\"read\"/>"
+            "</interface>");
+    }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        const QString member = message.member();
+        if (member == "RegisterStatusNotifierItem") {
+            const QString item = message.arguments().value(0).toString();
+            // An item may give its object path instead of its service: then it is the sender.
+            items << (item.startsWith('/') ? message.service() : item);
+            return connection.send(message.createReply());
+        }
+        if (member == "RegisterStatusNotifierHost") return connection.send(message.createReply());
+        if (member == "Get") {
+            const QString property = message.arguments().value(1).toString();
+            return connection.send(
+                message.createReply(QVariant::fromValue(QDBusVariant(Property(property)))));
+        }
+        if (member == "GetAll") {
+            QVariantMap all;
+            for (const char* name : {"RegisteredStatusNotifierItems",
+                                     "IsStatusNotifierHostRegistered", "ProtocolVersion"}) {
+                all[name] = Property(name);
+            }
+            return connection.send(message.createReply(all));
+        }
+        return false;
+    }
+
+private:
+    QVariant Property(const QString& name) const {
+        if (name == "RegisteredStatusNotifierItems") return items;
+        if (name == "IsStatusNotifierHostRegistered") return true;
+        if (name == "ProtocolVersion") return 0;
+        return {};
+    }
+};
+
+// One item of an exported menu (com.canonical.dbusmenu's layout).
+struct MenuNode {
+    int id = 0;
+    QVariantMap properties;
+    std::vector<MenuNode> children;
+};
+
+MenuNode ReadNode(const QDBusArgument& argument) {
+    MenuNode node;
+    argument.beginStructure();
+    argument >> node.id >> node.properties;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant child;
+        argument >> child;
+        node.children.push_back(ReadNode(child.variant().value<QDBusArgument>()));
+    }
+    argument.endArray();
+    argument.endStructure();
+    return node;
+}
+
+class TrayStatusNotifierEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "tray_sni_e2e_test";
+        static char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
+    }
+
+    void SetUp() override {
+        session_ = std::make_unique<E2eSession>("tray-sni", OSTREVANE_E2E_ARTEFACTS);
+        const std::string address = session_->StartSessionBus();
+        bus_ = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(QString::fromStdString(address), "tray-sni-host"));
+        ASSERT_TRUE(bus_->isConnected());
+        ASSERT_TRUE(bus_->registerVirtualObject("/StatusNotifierWatcher", &watcher_));
+        ASSERT_TRUE(bus_->registerService(kWatcher));
+
+        const fs::path script = session_->Root() / "second.sh";
+        std::ofstream(script) << "#!/bin/sh\necho \"$@\" > \"" << Marker().string() << "\"\n";
+        chmod(script.c_str(), 0755);
+        std::ofstream(session_->AppFolder() / "Progams.lst", std::ios::binary)
+            << "\"&First\",\"/bin/true\",0\r\n"
+            << "\"Second\",\"" << script.string() << " two\",0\r\n"
+            << "\"Third\",\"/bin/true\",0\r\n";
+    }
+    void TearDown() override {
+        session_.reset();  // the program first, then the bus
+        bus_->unregisterService(kWatcher);
+        bus_.reset();
+        QDBusConnection::disconnectFromBus("tray-sni-host");
+    }
+
+    fs::path Marker() const { return session_->Root() / "second.ran"; }
+
+    // Polls while serving the bus.
+    static bool WaitServing(const std::function<bool()>& condition) {
+        return WaitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return condition();
+            },
+            20s);
+    }
+    QDBusMessage Call(const QString& service, const QString& path, const QString& interface,
+                      const QString& method, const QVariantList& arguments) const {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
+        call.setArguments(arguments);
+        return bus_->call(call, QDBus::Block, 5000);
+    }
+    // The shown items of the item's menu: labels, "-" for a separator.
+    QStringList ShownItems(const QString& item, const QString& menuPath,
+                           std::vector<int>* ids) const {
+        const QDBusMessage reply =
+            Call(item, menuPath, "com.canonical.dbusmenu", "GetLayout", {0, -1, QStringList()});
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2) return {};
+        const MenuNode root = ReadNode(reply.arguments().at(1).value<QDBusArgument>());
+        QStringList shown;
+        for (const MenuNode& child : root.children) {
+            if (!child.properties.value("visible", true).toBool()) continue;
+            const bool separator = child.properties.value("type").toString() == "separator";
+            shown << (separator ? QStringLiteral("-") : child.properties.value("label").toString());
+            if (ids != nullptr) ids->push_back(child.id);
+        }
+        return shown;
+    }
+
+    std::unique_ptr<E2eSession> session_;
+    std::unique_ptr<QDBusConnection> bus_;
+    Watcher watcher_;
+};
+
+TEST_F(TrayStatusNotifierEndToEnd, TheItemRegistersAndItsExportedMenuLaunchesTheEntries) {
+    session_->StartProgram(OSTREVANE_EXECUTABLE);
+    ASSERT_TRUE(WaitServing([&] { return !watcher_.items.isEmpty(); }))
+        << "the program never registered a StatusNotifierItem";
+    const QString item = watcher_.items.first();
+
+    const QDBusMessage menuProperty =
+        Call(item, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+             {"org.kde.StatusNotifierItem", "Menu"});
+    ASSERT_EQ(menuProperty.type(), QDBusMessage::ReplyMessage)
+        << menuProperty.errorMessage().toStdString();
+    const QString menuPath = menuProperty.arguments()
+                                 .value(0)
+                                 .value<QDBusVariant>()
+                                 .variant()
+                                 .value<QDBusObjectPath>()
+                                 .path();
+    ASSERT_FALSE(menuPath.isEmpty());
+
+    // The host sees the entries (access keys as dbusmenu writes them), the separator and the
+    // three fixed items, in order.
+    const QStringList expected = {"_First",       "Second",     "Third", "-", "Edit Program List",
+                                  "About Ostrel", "Exit Ostrel"};
+    QStringList shown;
+    std::vector<int> ids;
+    EXPECT_TRUE(WaitServing([&] {
+        ids.clear();
+        shown = ShownItems(item, menuPath, &ids);
+        return shown == expected;
+    })) << shown.join(" | ").toStdString();
+    ASSERT_EQ(ids.size(), static_cast<std::size_t>(expected.size()));
+
+    // The host reports a click on the second entry.
+    Call(item, menuPath, "com.canonical.dbusmenu", "Event",
+         {ids[1], "clicked", QVariant::fromValue(QDBusVariant(0)), 0u});
+    EXPECT_TRUE(WaitServing([&] { return fs::exists(Marker()); }))
+        << "choosing the entry in the host's menu started nothing";
+    EXPECT_TRUE(session_->ProgramRunning());
+
+    // And Exit, chosen the same way, ends the program.
+    Call(item, menuPath, "com.canonical.dbusmenu", "Event",
+         {ids[6], "clicked", QVariant::fromValue(QDBusVariant(0)), 0u});
+    EXPECT_EQ(session_->WaitForProgramExit(), 0);
+}
+
+}  // namespace
+}  // namespace ostrevane::e2e
