@@ -3,14 +3,15 @@
 
 OSTREVANE_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
     fonts-liberation2
 )
 # What the tests need beyond the build: GoogleTest, Google Benchmark, a virtual X server with an
-# XEmbed tray for the end-to-end tests, and the validators of the installed desktop files.
+# XEmbed tray and a private session bus for the end-to-end tests, and the validators of the
+# installed desktop files.
 OSTREVANE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth trayer xdotool x11-utils imagemagick
+    xvfb xauth trayer xdotool x11-utils imagemagick dbus-daemon
     desktop-file-utils appstream
 )
 
