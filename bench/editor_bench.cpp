@@ -74,7 +74,7 @@ struct OpenEditor {
     MemoryShell shell;
     Module1 list;
     frmIcon icon{{runtime, tray, tray, tray, shell, boxes}, list};
-    FrmEdit frmEdit{{runtime, list, boxes}};
+    ostrevane::frmEdit frmEdit{{runtime, list, boxes}};
 };
 
 void UntilIdle() {

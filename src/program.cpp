@@ -44,7 +44,7 @@ struct Program::Parts {
     LinuxShell shell;
     Module1 module1{{files, boxes, windowsFolder}, ListFilePath(app.Path)};
     frmIcon icon{{runtime, tray, tray, tray, shell, boxes}, module1};
-    FrmEdit edit{{runtime, module1, boxes}};
+    frmEdit edit{{runtime, module1, boxes}};
     LinuxRegistry registry;
     QtFileLookup fileLookup;
     frmAbout about{{runtime, boxes, registry, fileLookup, shell}, app};

@@ -32,24 +32,24 @@ constexpr char kDoubleQuote = '"';
 
 }  // namespace
 
-FrmEdit::FrmEdit(Services services) : services_(services) {}
+frmEdit::frmEdit(Services services) : services_(services) {}
 
-FrmEdit::~FrmEdit() {
+frmEdit::~frmEdit() {
     if (IsLoaded()) Unload();
 }
 
-void FrmEdit::Show() {
+void frmEdit::Show() {
     if (!IsLoaded()) Load();
     window_.form->Show();
 }
 
-void FrmEdit::Load() {
+void frmEdit::Load() {
     window_ = CreateFrmEditControls(services_.forms);
     ConnectHandlers();
     Form_Load();
 }
 
-void FrmEdit::Unload() {
+void frmEdit::Unload() {
     if (!IsLoaded()) return;
     // No event of the window follows its unload: the handlers go before the controls do.
     FrmEditControls closing = std::move(window_);
@@ -65,7 +65,7 @@ void FrmEdit::Unload() {
     closing.form.reset();
 }
 
-void FrmEdit::ConnectHandlers() {
+void frmEdit::ConnectHandlers() {
     FrmEditControls& c = window_;
     c.txtName->Change = [this] { txtName_Change(); };
     c.lstPrograms->Click = [this] { lstPrograms_click(); };
@@ -80,7 +80,7 @@ void FrmEdit::ConnectHandlers() {
     c.form->CloseRequested = [this] { Unload(); };
 }
 
-void FrmEdit::Form_Load() {
+void frmEdit::Form_Load() {
     clr();
     window_.cmdRemove->SetEnabled(false);
     window_.cmdEdit->SetEnabled(false);
@@ -88,7 +88,7 @@ void FrmEdit::Form_Load() {
     Populate_List();
 }
 
-void FrmEdit::clr() {
+void frmEdit::clr() {
     if (!IsLoaded()) return;
     // Emptying a name that held text raises txtName_Change, which enables Add/Apply; callers
     // that want the button disabled disable it afterwards.
@@ -97,7 +97,7 @@ void FrmEdit::clr() {
     window_.Combo1->SetListIndex(0);
 }
 
-void FrmEdit::Populate_List() {
+void frmEdit::Populate_List() {
     if (!IsLoaded()) return;
     ListBox& box = *window_.lstPrograms;
     box.Clear();
@@ -114,18 +114,18 @@ void FrmEdit::Populate_List() {
     window_.cmdEdit->SetEnabled(false);
 }
 
-void FrmEdit::txtName_Change() {
+void frmEdit::txtName_Change() {
     window_.cmdAdd_Apply->SetEnabled(true);
     window_.cmdCancel->SetEnabled(true);
 }
 
-void FrmEdit::lstPrograms_click() {
+void frmEdit::lstPrograms_click() {
     const bool selected = window_.lstPrograms->SelCount() > 0;
     window_.cmdRemove->SetEnabled(selected);
     window_.cmdEdit->SetEnabled(selected);
 }
 
-void FrmEdit::cmdEdit_Click() {
+void frmEdit::cmdEdit_Click() {
     const std::int16_t p = SelectedPosition();
     window_.txtName->SetText(services_.list.ProgName(p));
     window_.txtPath->SetText(services_.list.ProgPath(p));
@@ -135,7 +135,7 @@ void FrmEdit::cmdEdit_Click() {
     window_.cmdAdd_Apply->SetCaption("Apply");
 }
 
-void FrmEdit::cmdAdd_Apply_Click() {
+void frmEdit::cmdAdd_Apply_Click() {
     if (window_.cmdAdd_Apply->Caption() == "Add") {
         AddMode();
     } else {
@@ -143,7 +143,7 @@ void FrmEdit::cmdAdd_Apply_Click() {
     }
 }
 
-void FrmEdit::AddMode() {
+void frmEdit::AddMode() {
     const std::string name = window_.txtName->Text();
     const std::string path = window_.txtPath->Text();
     if (name.empty() || path.empty()) {
@@ -159,7 +159,7 @@ void FrmEdit::AddMode() {
     services_.list.RefreshAll();
 }
 
-void FrmEdit::ApplyMode() {
+void frmEdit::ApplyMode() {
     if (RefusedForDoubleQuote()) return;
     if (window_.lstPrograms->ListIndex() >= 0) {
         const std::int16_t p = SelectedPosition();
@@ -174,7 +174,7 @@ void FrmEdit::ApplyMode() {
     window_.cmdAdd_Apply->SetCaption("Add");
 }
 
-bool FrmEdit::RefusedForDoubleQuote() {
+bool frmEdit::RefusedForDoubleQuote() {
     const char* field = nullptr;
     if (window_.txtName->Text().find(kDoubleQuote) != std::string::npos) {
         field = "name";
@@ -189,7 +189,7 @@ bool FrmEdit::RefusedForDoubleQuote() {
     return true;
 }
 
-bool FrmEdit::RefusedForFullList() {
+bool frmEdit::RefusedForFullList() {
     if (services_.list.Entries().size() < kMaxListEntries) return false;
     services_.boxes.MsgBox(
         "The program list is full: it can hold no more than 32,767 programs. Remove a program "
@@ -198,7 +198,7 @@ bool FrmEdit::RefusedForFullList() {
     return true;
 }
 
-void FrmEdit::cmdRemove_Click() {
+void frmEdit::cmdRemove_Click() {
     const std::int16_t p = SelectedPosition();
     const std::string prompt =
         "Are you sure you want to remove " + services_.list.ProgName(p) + " from the menu?";
@@ -206,13 +206,13 @@ void FrmEdit::cmdRemove_Click() {
     services_.list.RemoveProgram(p);
 }
 
-void FrmEdit::cmdCancel_Click() {
+void frmEdit::cmdCancel_Click() {
     clr();
     window_.cmdAdd_Apply->SetEnabled(false);
     window_.cmdAdd_Apply->SetCaption("Add");
 }
 
-void FrmEdit::cmdBrowse_Click() {
+void frmEdit::cmdBrowse_Click() {
     FileOpenDialog& dialog = *window_.comBrowse;
     dialog.SetDialogTitle("Choose Program");
     dialog.SetFilter("Programs |*.exe");
@@ -221,11 +221,11 @@ void FrmEdit::cmdBrowse_Click() {
     window_.txtPath->SetText(dialog.FileName());
 }
 
-void FrmEdit::cmdHelp_Click() { services_.boxes.MsgBox(kHelpText, vbOKOnly); }
+void frmEdit::cmdHelp_Click() { services_.boxes.MsgBox(kHelpText, vbOKOnly); }
 
-void FrmEdit::cmdDone_Click() { Unload(); }
+void frmEdit::cmdDone_Click() { Unload(); }
 
-std::int16_t FrmEdit::SelectedPosition() const {
+std::int16_t frmEdit::SelectedPosition() const {
     return AddInt16(ToInt16(window_.lstPrograms->ListIndex()), 1);
 }
 

@@ -13,7 +13,7 @@ class Module1;
 // the program list. It keeps no copy of the list; its state lives in its controls (the selected
 // row, the entry fields, which buttons are enabled, and the mode, which is the caption of
 // cmdAdd_Apply). Each load builds the window afresh from its layout.
-class FrmEdit {
+class frmEdit {
 public:
     struct Services {
         FormsRuntime& forms;
@@ -21,11 +21,11 @@ public:
         MessageBoxes& boxes;
     };
 
-    explicit FrmEdit(Services services);
+    explicit frmEdit(Services services);
     // Destroys an open window without running any of its handlers (the program is ending).
-    ~FrmEdit();
-    FrmEdit(const FrmEdit&) = delete;
-    FrmEdit& operator=(const FrmEdit&) = delete;
+    ~frmEdit();
+    frmEdit(const frmEdit&) = delete;
+    frmEdit& operator=(const frmEdit&) = delete;
 
     // Loads the window when it is not loaded (running Form_Load), then shows it modeless. A
     // window already loaded is brought forward as it is.

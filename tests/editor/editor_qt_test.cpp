@@ -248,7 +248,7 @@ protected:
     MemoryFileSystem files;
     MemoryWindowsFolder windows;
     Module1 list{{files, boxes, windows}, "/app/Progams.lst"};
-    FrmEdit frmEdit{{runtime, list, boxes}};
+    ostrevane::frmEdit frmEdit{{runtime, list, boxes}};
     QPointer<QWidget> window;
 };
 

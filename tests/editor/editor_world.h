@@ -56,7 +56,7 @@ public:
     MemoryFileSystem files;
     MemoryWindowsFolder windows;
     Module1 list{{files, boxes, windows}, kListPath};
-    FrmEdit frmEdit{{forms, list, boxes}};
+    ostrevane::frmEdit frmEdit{{forms, list, boxes}};
     std::vector<std::string> launchItems;
 };
 
