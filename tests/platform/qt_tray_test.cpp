@@ -103,7 +103,13 @@ TEST_F(QtTrayTest, TheDefaultItemIsChosenByShownPositionAndStaysThroughRebuilds)
                                                      "About Ostrel", "*Exit Ostrel"}));
     popup->RemoveItem(a);
     popup->RemoveItem(b);
-    EXPECT_EQ(Shown(tray).back(), "*Exit Ostrel");
+    EXPECT_EQ(Shown(tray),
+              (std::vector<std::string>{"-", "Edit Program List", "About Ostrel", "*Exit Ostrel"}));
+    // A rebuilt list of items, which may reuse the actions of the removed ones.
+    popup->InsertItem({"", "Editor", true}, *dash);
+    popup->InsertItem({"", "Shell", true}, *dash);
+    EXPECT_EQ(Shown(tray), (std::vector<std::string>{"Editor", "Shell", "-", "Edit Program List",
+                                                     "About Ostrel", "*Exit Ostrel"}));
     EXPECT_EQ(tray.SetMenuDefaultItem(menu, 9, 1), 0) << "no item at that position";
 }
 

@@ -238,6 +238,8 @@ ListBox& QtForm::AddListBox(const ListBoxSpec& spec, Frame* frame) {
     auto* list = new QListWidget(ParentFor(frame));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSortingEnabled(false);
+    // Every row is one line of text: the view need not measure each of thousands of rows.
+    list->setUniformItemSizes(true);
     Place(list, spec.rect, frame, spec.name);
     SetTabIndex(list, spec.tabIndex);
     listBoxes_.push_back(std::make_unique<QtListBox>(EventGate(runtime_, loaded_), list));

@@ -40,11 +40,17 @@ QtMenu::QtMenu(const QtFormsRuntime& runtime) : runtime_(runtime), menu_(new QMe
 }
 
 QtMenu::~QtMenu() {
+    std::vector<QAction*> actions = std::move(retired_);
+    actions.insert(actions.end(), spare_.begin(), spare_.end());
+    for (const auto& item : items_) actions.push_back(item->Action());
+    places_.clear();
     items_.clear();
     if (menu_) {
         menu_->hide();
         menu_->deleteLater();
     }
+    // Deleted after the QMenu, which lets go of each of them at once as it goes.
+    for (QAction* action : actions) action->deleteLater();
 }
 
 QMenu* QtMenu::Widget() {
@@ -53,33 +59,43 @@ QMenu* QtMenu::Widget() {
 }
 
 MenuItem& QtMenu::AddItem(const MenuItemSpec& spec) {
-    auto* action = new QAction(menu_);
-    items_.push_back(std::make_unique<QtMenuItem>(runtime_, action, spec));
+    QAction* action = TakeAction();
+    const auto at = items_.insert(items_.end(), std::make_unique<QtMenuItem>(runtime_, action, spec));
+    places_.emplace(at->get(), at);
     Changed();
-    return *items_.back();
+    return **at;
 }
 
 MenuItem& QtMenu::InsertItem(const MenuItemSpec& spec, const MenuItem& before) {
-    // Items go in near the end (launch items before the fixed ones): look from there.
-    const auto found = std::find_if(items_.rbegin(), items_.rend(),
-                                    [&](const auto& item) { return item.get() == &before; });
-    const auto at = found == items_.rend() ? items_.end() : std::prev(found.base());
-    auto* action = new QAction(menu_);
-    MenuItem& item = **items_.insert(at, std::make_unique<QtMenuItem>(runtime_, action, spec));
+    const auto place = places_.find(&before);
+    const auto next = place == places_.end() ? items_.end() : place->second;
+    QAction* action = TakeAction();
+    const auto at = items_.insert(next, std::make_unique<QtMenuItem>(runtime_, action, spec));
+    places_.emplace(at->get(), at);
     Changed();
-    return item;
+    return **at;
 }
 
 void QtMenu::RemoveItem(const MenuItem& item) {
-    const auto found = std::find_if(items_.rbegin(), items_.rend(), [&](const auto& candidate) {
-        return candidate.get() == &item;
-    });
-    if (found == items_.rend()) return;
-    const auto at = std::prev(found.base());
+    const auto place = places_.find(&item);
+    if (place == places_.end()) return;
+    const auto at = place->second;
+    places_.erase(place);
     QAction* action = (*at)->Action();
     items_.erase(at);
-    if (inMenu_.remove(action)) menu_->removeAction(action);
-    action->deleteLater();
+    if (inMenu_.remove(action) && menu_) {
+        retired_.push_back(action);
+        Changed();
+    } else {
+        spare_.push_back(action);
+    }
+}
+
+QAction* QtMenu::TakeAction() {
+    if (spare_.empty()) return new QAction();
+    QAction* action = spare_.back();
+    spare_.pop_back();
+    return action;
 }
 
 void QtMenu::SyncSoon(bool soon) {
@@ -107,6 +123,21 @@ void QtMenu::Changed() {
 void QtMenu::Sync() {
     if (!dirty_ || !menu_) return;
     dirty_ = false;
+    if (!retired_.empty()) {
+        // Removed items leave together: the QMenu is emptied (it owns none of the actions) and
+        // every present item goes back in below.
+        menu_->clear();
+        inMenu_.clear();
+        spare_.insert(spare_.end(), retired_.begin(), retired_.end());
+        retired_.clear();
+        QList<QAction*> actions;
+        actions.reserve(static_cast<qsizetype>(items_.size()));
+        for (const auto& item : items_) actions.append(item->Action());
+        menu_->addActions(actions);
+        for (QAction* action : actions) inMenu_.insert(action);
+        if (defaultAction_) menu_->setDefaultAction(defaultAction_);
+        return;
+    }
     QAction* before = nullptr;  // the next action already in the menu, walking back
     for (auto item = items_.rbegin(); item != items_.rend(); ++item) {
         QAction* action = (*item)->Action();
@@ -123,6 +154,7 @@ bool QtMenu::SetDefaultByPosition(std::uint32_t position) {
     for (const auto& item : items_) {
         if (!item->Visible()) continue;
         if (shown++ == position) {
+            defaultAction_ = item->Action();
             menu_->setDefaultAction(item->Action());
             return true;
         }

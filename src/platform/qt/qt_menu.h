@@ -5,7 +5,9 @@
 #include <QPointer>
 #include <QSet>
 #include <functional>
+#include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/menu.h"
@@ -37,7 +39,9 @@ private:
 };
 
 // A top-level menu as a QMenu. The QMenu is deleted later, not at once, since the command that
-// destroys the menu may run while the menu is still on the way back from showing. New items
+// destroys the menu may run while the menu is still on the way back from showing. Its actions
+// have no parent: Qt removes a child from its parent's list in time proportional to the list,
+// which made rebuilding thousands of launch items take seconds. New items
 // reach the QMenu when it is next looked at or shown (or soon after, once the menu is exported
 // to a tray host).
 class QtMenu : public Menu {
@@ -56,6 +60,7 @@ public:
     void SyncSoon(bool soon);
 
 private:
+    QAction* TakeAction();
     void Changed();
     void Sync();
 
@@ -64,8 +69,19 @@ private:
     // to, since the QMenu itself outlives it for a moment.
     QObject alive_;
     QPointer<QMenu> menu_;
-    std::vector<std::unique_ptr<QtMenuItem>> items_;
+    // In menu order. A list, with each item's place looked up by address, so that inserting
+    // and removing launch items costs the same whatever the menu's length.
+    using Items = std::list<std::unique_ptr<QtMenuItem>>;
+    Items items_;
+    std::unordered_map<const MenuItem*, Items::iterator> places_;
     QSet<QAction*> inMenu_;  // the actions the QMenu holds
+    // Removed items' actions that the QMenu still holds; they leave it at the next Sync, all at
+    // once, and are deleted after that.
+    std::vector<QAction*> retired_;
+    // Actions out of the QMenu that no item uses: a rebuilt list of launch items takes them
+    // again rather than making thousands of new ones.
+    std::vector<QAction*> spare_;
+    QPointer<QAction> defaultAction_;
     bool dirty_ = false;
     bool syncSoon_ = false;
     bool syncQueued_ = false;
