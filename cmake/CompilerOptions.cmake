@@ -5,6 +5,12 @@ add_library(ostrevane_options INTERFACE)
 target_compile_options(ostrevane_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 if(OSTREVANE_WERROR)
     target_compile_options(ostrevane_options INTERFACE -Werror)
+    # GCC 12 at -O3 reports false -Wrestrict and -Wmaybe-uninitialized inside libstdc++'s string
+    # code (GCC bugs 105329 and 105651); they stay warnings there instead of failing the build.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(ostrevane_options INTERFACE
+            $<$<CONFIG:Release>:-Wno-error=restrict -Wno-error=maybe-uninitialized>)
+    endif()
 endif()
 if(OSTREVANE_SANITIZE)
     target_compile_options(ostrevane_options INTERFACE

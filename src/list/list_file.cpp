@@ -226,9 +226,9 @@ std::string DescribeLines(const std::vector<LineRange>& lines, std::size_t maxRa
         }
         if (shown++ > 0) text += ", ";
         text += std::to_string(range.first);
-        if (range.last != range.first) text += "-" + std::to_string(range.last);
+        if (range.last != range.first) (text += '-') += std::to_string(range.last);
     }
-    if (moreLines > 0) text += " and " + std::to_string(moreLines) + " more";
+    if (moreLines > 0) ((text += " and ") += std::to_string(moreLines)) += " more";
     return text;
 }
 

@@ -10,7 +10,7 @@ constexpr int kMaxBackupNumber = 99;
 
 std::string BackupName(const std::string& listPath, int number) {
     std::string name = listPath + ".bak";
-    if (number > 0) name += "." + std::to_string(number);
+    if (number > 0) (name += '.') += std::to_string(number);
     return name;
 }
 
