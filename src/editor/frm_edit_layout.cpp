@@ -6,29 +6,29 @@ namespace {
 
 ButtonSpec Button(std::string name, TwipsRect rect, std::string caption, int tabIndex,
                   std::string toolTip = {}) {
-    ButtonSpec spec;
-    spec.name = std::move(name);
-    spec.rect = rect;
-    spec.caption = std::move(caption);
-    spec.tabIndex = tabIndex;
-    spec.toolTip = std::move(toolTip);
-    return spec;
+    ButtonSpec design;
+    design.name = std::move(name);
+    design.rect = rect;
+    design.caption = std::move(caption);
+    design.tabIndex = tabIndex;
+    design.toolTip = std::move(toolTip);
+    return design;
 }
 
 LabelSpec Caption(std::string name, TwipsRect rect, std::string caption) {
-    LabelSpec spec;
-    spec.name = std::move(name);
-    spec.rect = rect;
-    spec.caption = std::move(caption);
-    return spec;
+    LabelSpec design;
+    design.name = std::move(name);
+    design.rect = rect;
+    design.caption = std::move(caption);
+    return design;
 }
 
 TextBoxSpec Field(std::string name, TwipsRect rect, int tabIndex) {
-    TextBoxSpec spec;
-    spec.name = std::move(name);
-    spec.rect = rect;
-    spec.tabIndex = tabIndex;
-    return spec;
+    TextBoxSpec design;
+    design.name = std::move(name);
+    design.rect = rect;
+    design.tabIndex = tabIndex;
+    return design;
 }
 
 }  // namespace

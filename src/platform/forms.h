@@ -189,14 +189,14 @@ class Form {
 public:
     virtual ~Form() = default;
 
-    virtual Label& AddLabel(const LabelSpec& spec, Frame* frame = nullptr) = 0;
-    virtual CommandButton& AddButton(const ButtonSpec& spec, Frame* frame = nullptr) = 0;
-    virtual TextBox& AddTextBox(const TextBoxSpec& spec, Frame* frame = nullptr) = 0;
-    virtual ListBox& AddListBox(const ListBoxSpec& spec, Frame* frame = nullptr) = 0;
-    virtual ComboBox& AddComboBox(const ComboBoxSpec& spec, Frame* frame = nullptr) = 0;
-    virtual Frame& AddFrame(const FrameSpec& spec) = 0;
-    virtual void AddImage(const ImageSpec& spec) = 0;
-    virtual void AddLine(const LineSpec& spec) = 0;
+    virtual Label& AddLabel(const LabelSpec& design, Frame* frame = nullptr) = 0;
+    virtual CommandButton& AddButton(const ButtonSpec& design, Frame* frame = nullptr) = 0;
+    virtual TextBox& AddTextBox(const TextBoxSpec& design, Frame* frame = nullptr) = 0;
+    virtual ListBox& AddListBox(const ListBoxSpec& design, Frame* frame = nullptr) = 0;
+    virtual ComboBox& AddComboBox(const ComboBoxSpec& design, Frame* frame = nullptr) = 0;
+    virtual Frame& AddFrame(const FrameSpec& design) = 0;
+    virtual void AddImage(const ImageSpec& design) = 0;
+    virtual void AddLine(const LineSpec& design) = 0;
     virtual Timer& AddTimer(const std::string& name) = 0;
     virtual FileOpenDialog& AddFileOpenDialog(const std::string& name) = 0;
 
@@ -222,7 +222,7 @@ public:
 class FormsRuntime {
 public:
     virtual ~FormsRuntime() = default;
-    virtual std::unique_ptr<Form> CreateForm(const FormSpec& spec) = 0;
+    virtual std::unique_ptr<Form> CreateForm(const FormSpec& design) = 0;
     virtual float TwipsPerPixelX() const = 0;
     virtual void Sleep(int milliseconds) = 0;  // blocks the user-interface thread
     virtual void SetTaskVisible(bool visible) = 0;

@@ -31,9 +31,9 @@ public:
 class Menu {
 public:
     virtual ~Menu() = default;
-    virtual MenuItem& AddItem(const MenuItemSpec& spec) = 0;
+    virtual MenuItem& AddItem(const MenuItemSpec& design) = 0;
     // Places a new item right before `before`, an item of this menu.
-    virtual MenuItem& InsertItem(const MenuItemSpec& spec, const MenuItem& before) = 0;
+    virtual MenuItem& InsertItem(const MenuItemSpec& design, const MenuItem& before) = 0;
     // The item leaves the menu and is destroyed.
     virtual void RemoveItem(const MenuItem& item) = 0;
 };

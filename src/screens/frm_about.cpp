@@ -85,14 +85,14 @@ void frmAbout::Unload() {
 }
 
 void frmAbout::CreateControls() {
-    FormSpec spec;
-    spec.name = "frmAbout";
-    spec.clientWidth = 5730;
-    spec.clientHeight = 4275;
-    spec.titleBar = true;
-    spec.showInTaskbar = false;
-    spec.programIcon = true;  // centred: no position given
-    form_ = services_.runtime.CreateForm(spec);
+    FormSpec design;
+    design.name = "frmAbout";
+    design.clientWidth = 5730;
+    design.clientHeight = 4275;
+    design.titleBar = true;
+    design.showInTaskbar = false;
+    design.programIcon = true;  // centred: no position given
+    form_ = services_.runtime.CreateForm(design);
 
     form_->AddImage(ImageSpec{"picIcon", {240, 120, 540, 540}, false});
 

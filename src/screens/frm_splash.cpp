@@ -30,17 +30,17 @@ void frmSplash::Unload() {
 }
 
 void frmSplash::CreateControls() {
-    FormSpec spec;
-    spec.name = "frmSplash";
-    spec.caption = "";
-    spec.clientWidth = 7305;
-    spec.clientHeight = 3720;
-    spec.titleBar = false;
-    spec.showInTaskbar = false;
-    spec.position = std::make_pair(1065, 1740);  // not centred
-    spec.systemBackColor = 3;                    // inactive title bar
-    spec.keyPreview = true;
-    form_ = runtime_.CreateForm(spec);
+    FormSpec design;
+    design.name = "frmSplash";
+    design.caption = "";
+    design.clientWidth = 7305;
+    design.clientHeight = 3720;
+    design.titleBar = false;
+    design.showInTaskbar = false;
+    design.position = std::make_pair(1065, 1740);  // not centred
+    design.systemBackColor = 3;                    // inactive title bar
+    design.keyPreview = true;
+    form_ = runtime_.CreateForm(design);
 
     const auto label = [this](const char* name, TwipsRect rect, float size, bool bold,
                               TextAlignment alignment, bool autoSize) -> Label& {

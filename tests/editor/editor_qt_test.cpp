@@ -51,12 +51,12 @@ void WhenModalAppears(std::function<void(QWidget*)> act) {
 class EditorQtLayer : public testing::Test {
 protected:
     EditorQtLayer() : runtime(QIcon()) {
-        FormSpec spec;
-        spec.name = "frmTest";
-        spec.caption = "Test";
-        spec.clientWidth = 4000;
-        spec.clientHeight = 3000;
-        form = runtime.CreateForm(spec);
+        FormSpec design;
+        design.name = "frmTest";
+        design.caption = "Test";
+        design.clientWidth = 4000;
+        design.clientHeight = 3000;
+        form = runtime.CreateForm(design);
     }
 
     QWidget* Child(const char* name) const {

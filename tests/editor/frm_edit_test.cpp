@@ -15,15 +15,15 @@ TEST(FrmEditLayout, WindowAndControlsAreLaidOutAsDesigned) {
     world.frmEdit.Show();
     const MemoryForm& window = world.Window();
     EXPECT_EQ(window.Caption(), "Ostrevane");
-    EXPECT_EQ(window.Spec().clientWidth, 4710);
-    EXPECT_EQ(window.Spec().clientHeight, 4200);
-    EXPECT_TRUE(window.Spec().titleBar);
+    EXPECT_EQ(window.Design().clientWidth, 4710);
+    EXPECT_EQ(window.Design().clientHeight, 4200);
+    EXPECT_TRUE(window.Design().titleBar);
     EXPECT_TRUE(window.Visible());
     EXPECT_FALSE(window.IsModal());
     EXPECT_EQ(window.FocusedControl(), "cmdDone");
-    EXPECT_EQ(window.Get<MemoryFrame>("Frame1").Spec().caption, "Edit Program List");
-    EXPECT_EQ(window.Get<MemoryFrame>("Frame1").Spec().rect.left, 120);
-    EXPECT_EQ(window.Get<MemoryFrame>("Frame1").Spec().rect.height, 3495);
+    EXPECT_EQ(window.Get<MemoryFrame>("Frame1").Design().caption, "Edit Program List");
+    EXPECT_EQ(window.Get<MemoryFrame>("Frame1").Design().rect.left, 120);
+    EXPECT_EQ(window.Get<MemoryFrame>("Frame1").Design().rect.height, 3495);
 
     struct Expected {
         const char* name;
@@ -51,13 +51,13 @@ TEST(FrmEditLayout, WindowAndControlsAreLaidOutAsDesigned) {
     };
     for (const Expected& e : buttons) {
         SCOPED_TRACE(e.name);
-        const ButtonSpec& spec = window.Get<MemoryButton>(e.name).Spec();
-        EXPECT_TRUE(sameRect(spec.rect, e.rect));
-        EXPECT_EQ(spec.caption, e.caption);
-        EXPECT_EQ(spec.tabIndex, e.tab);
-        EXPECT_EQ(spec.toolTip, e.tip);
-        EXPECT_FALSE(spec.isDefault);
-        EXPECT_FALSE(spec.isCancel);
+        const ButtonSpec& design = window.Get<MemoryButton>(e.name).Design();
+        EXPECT_TRUE(sameRect(design.rect, e.rect));
+        EXPECT_EQ(design.caption, e.caption);
+        EXPECT_EQ(design.tabIndex, e.tab);
+        EXPECT_EQ(design.toolTip, e.tip);
+        EXPECT_FALSE(design.isDefault);
+        EXPECT_FALSE(design.isCancel);
         EXPECT_EQ(window.ParentOf(e.name), e.parent);
     }
     const std::vector<Expected> labels = {
@@ -67,14 +67,14 @@ TEST(FrmEditLayout, WindowAndControlsAreLaidOutAsDesigned) {
     };
     for (const Expected& e : labels) {
         SCOPED_TRACE(e.name);
-        EXPECT_TRUE(sameRect(window.Get<MemoryLabel>(e.name).Spec().rect, e.rect));
+        EXPECT_TRUE(sameRect(window.Get<MemoryLabel>(e.name).Design().rect, e.rect));
         EXPECT_EQ(window.Get<MemoryLabel>(e.name).Caption(), e.caption);
         EXPECT_EQ(window.ParentOf(e.name), e.parent);
     }
-    const auto& name = window.Get<MemoryTextBox>("txtName").Spec();
-    const auto& path = window.Get<MemoryTextBox>("txtPath").Spec();
-    const auto& programs = window.Get<MemoryListBox>("lstPrograms").Spec();
-    const auto& combo = window.Get<MemoryComboBox>("Combo1").Spec();
+    const auto& name = window.Get<MemoryTextBox>("txtName").Design();
+    const auto& path = window.Get<MemoryTextBox>("txtPath").Design();
+    const auto& programs = window.Get<MemoryListBox>("lstPrograms").Design();
+    const auto& combo = window.Get<MemoryComboBox>("Combo1").Design();
     EXPECT_TRUE(sameRect(name.rect, {600, 1560, 2415, 285}));
     EXPECT_TRUE(sameRect(path.rect, {600, 2040, 2415, 285}));
     EXPECT_TRUE(sameRect(programs.rect, {600, 480, 2415, 840}));

@@ -18,13 +18,13 @@ protected:
     QtFormsTest() : runtime(QIcon()) {}
 
     std::unique_ptr<Form> MakeForm(bool keyPreview = false) {
-        FormSpec spec;
-        spec.name = "frmTest";
-        spec.caption = "Test";
-        spec.clientWidth = 3000;
-        spec.clientHeight = 1500;
-        spec.keyPreview = keyPreview;
-        return runtime.CreateForm(spec);
+        FormSpec design;
+        design.name = "frmTest";
+        design.caption = "Test";
+        design.clientWidth = 3000;
+        design.clientHeight = 1500;
+        design.keyPreview = keyPreview;
+        return runtime.CreateForm(design);
     }
 
     static QWidget* Window(Form& form) { return static_cast<QtForm&>(form).Window(); }

@@ -53,10 +53,10 @@ TEST_F(AboutTest, OpensModallyFilledFromTheApplicationObject) {
     EXPECT_EQ(Caption("lblTitle"), "Ostrevane");
     EXPECT_EQ(Caption("lblVersion"), "Version 1.1.0");
     EXPECT_EQ(Caption("lblDescription"), AboutDescription());
-    EXPECT_FALSE(Box().Spec().showInTaskbar);
-    EXPECT_FALSE(Box().Spec().position.has_value());  // centred
+    EXPECT_FALSE(Box().Design().showInTaskbar);
+    EXPECT_FALSE(Box().Design().position.has_value());  // centred
 
-    const auto& ok = Box().Get<MemoryButton>("cmdOK").Spec();
+    const auto& ok = Box().Get<MemoryButton>("cmdOK").Design();
     EXPECT_EQ(ok.caption, "OK");
     EXPECT_TRUE(ok.isDefault);
     EXPECT_TRUE(ok.isCancel);

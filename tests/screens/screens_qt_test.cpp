@@ -42,8 +42,8 @@ QWidget* TopLevel(const char* name) {
 class WatchedRuntime : public FormsRuntime {
 public:
     explicit WatchedRuntime(QtFormsRuntime& inner) : inner_(inner) {}
-    std::unique_ptr<Form> CreateForm(const FormSpec& spec) override {
-        return inner_.CreateForm(spec);
+    std::unique_ptr<Form> CreateForm(const FormSpec& design) override {
+        return inner_.CreateForm(design);
     }
     float TwipsPerPixelX() const override { return inner_.TwipsPerPixelX(); }
     void Sleep(int milliseconds) override {

@@ -32,13 +32,13 @@ TEST_F(SplashTest, LoadShowsTheSplashAndLeavesItAtTheEndOfTheAnimation) {
 
     const MemoryForm& form = Splash();
     EXPECT_TRUE(form.Visible());
-    EXPECT_FALSE(form.Spec().titleBar);
-    EXPECT_FALSE(form.Spec().showInTaskbar);
-    EXPECT_TRUE(form.Spec().keyPreview);
-    EXPECT_EQ(form.Spec().position, std::make_pair(1065, 1740));
-    EXPECT_EQ(form.Spec().systemBackColor, 3);
-    EXPECT_EQ(form.Spec().clientWidth, 7305);
-    EXPECT_EQ(form.Spec().clientHeight, 3720);
+    EXPECT_FALSE(form.Design().titleBar);
+    EXPECT_FALSE(form.Design().showInTaskbar);
+    EXPECT_TRUE(form.Design().keyPreview);
+    EXPECT_EQ(form.Design().position, std::make_pair(1065, 1740));
+    EXPECT_EQ(form.Design().systemBackColor, 3);
+    EXPECT_EQ(form.Design().clientWidth, 7305);
+    EXPECT_EQ(form.Design().clientHeight, 3720);
     ASSERT_EQ(form.Images().size(), 1u);
     EXPECT_EQ(form.Images()[0].name, "Image1");
     EXPECT_TRUE(form.Images()[0].stretch);
@@ -62,7 +62,7 @@ TEST_F(SplashTest, LoadShowsTheSplashAndLeavesItAtTheEndOfTheAnimation) {
         SCOPED_TRACE(label.name);
         EXPECT_EQ(Label(label.name).Caption(), label.caption);
         EXPECT_EQ(Label(label.name).Left(), label.left);
-        EXPECT_EQ(Label(label.name).Top(), static_cast<float>(Label(label.name).Spec().rect.top));
+        EXPECT_EQ(Label(label.name).Top(), static_cast<float>(Label(label.name).Design().rect.top));
     }
 
     EXPECT_EQ(runtime.Sleeps(), std::vector<int>(32, 11));

@@ -11,15 +11,15 @@ void Raise(const std::function<void()>& handler) {
 }
 }  // namespace
 
-MemoryLabel::MemoryLabel(LabelSpec spec)
-    : spec_(std::move(spec)),
-      caption_(spec_.caption),
-      left_(static_cast<float>(spec_.rect.left)),
-      top_(static_cast<float>(spec_.rect.top)),
-      fontSize_(spec_.font.size) {}
+MemoryLabel::MemoryLabel(LabelSpec design)
+    : design_(std::move(design)),
+      caption_(design_.caption),
+      left_(static_cast<float>(design_.rect.left)),
+      top_(static_cast<float>(design_.rect.top)),
+      fontSize_(design_.font.size) {}
 
 void MemoryButton::Press() {
-    if (!enabled_) throw std::logic_error("button " + spec_.name + " is disabled");
+    if (!enabled_) throw std::logic_error("button " + design_.name + " is disabled");
     Raise(Click);
 }
 
@@ -46,7 +46,7 @@ void MemoryListBox::SelectRow(int row) {
 }
 
 void MemoryComboBox::SetListIndex(int row) {
-    const int rows = static_cast<int>(spec_.items.size());
+    const int rows = static_cast<int>(design_.items.size());
     selected_ = (row >= 0 && row < rows) ? row : -1;
 }
 
@@ -62,8 +62,8 @@ void MemoryFileOpenDialog::ShowOpen() {
     if (choice) fileName_ = *choice;
 }
 
-MemoryForm::MemoryForm(MemoryFormsRuntime& runtime, FormSpec spec)
-    : runtime_(runtime), spec_(std::move(spec)), caption_(spec_.caption) {
+MemoryForm::MemoryForm(MemoryFormsRuntime& runtime, FormSpec design)
+    : runtime_(runtime), design_(std::move(design)), caption_(design_.caption) {
     runtime_.live_.push_back(this);
 }
 
@@ -84,23 +84,23 @@ T& MemoryForm::Hold(const std::string& name, Frame* frame, Args&&... args) {
     return control;
 }
 
-Label& MemoryForm::AddLabel(const LabelSpec& spec, Frame* frame) {
-    return Hold<MemoryLabel>(spec.name, frame, spec);
+Label& MemoryForm::AddLabel(const LabelSpec& design, Frame* frame) {
+    return Hold<MemoryLabel>(design.name, frame, design);
 }
-CommandButton& MemoryForm::AddButton(const ButtonSpec& spec, Frame* frame) {
-    return Hold<MemoryButton>(spec.name, frame, spec);
+CommandButton& MemoryForm::AddButton(const ButtonSpec& design, Frame* frame) {
+    return Hold<MemoryButton>(design.name, frame, design);
 }
-TextBox& MemoryForm::AddTextBox(const TextBoxSpec& spec, Frame* frame) {
-    return Hold<MemoryTextBox>(spec.name, frame, spec);
+TextBox& MemoryForm::AddTextBox(const TextBoxSpec& design, Frame* frame) {
+    return Hold<MemoryTextBox>(design.name, frame, design);
 }
-ListBox& MemoryForm::AddListBox(const ListBoxSpec& spec, Frame* frame) {
-    return Hold<MemoryListBox>(spec.name, frame, spec);
+ListBox& MemoryForm::AddListBox(const ListBoxSpec& design, Frame* frame) {
+    return Hold<MemoryListBox>(design.name, frame, design);
 }
-ComboBox& MemoryForm::AddComboBox(const ComboBoxSpec& spec, Frame* frame) {
-    return Hold<MemoryComboBox>(spec.name, frame, spec);
+ComboBox& MemoryForm::AddComboBox(const ComboBoxSpec& design, Frame* frame) {
+    return Hold<MemoryComboBox>(design.name, frame, design);
 }
-Frame& MemoryForm::AddFrame(const FrameSpec& spec) {
-    return Hold<MemoryFrame>(spec.name, nullptr, spec);
+Frame& MemoryForm::AddFrame(const FrameSpec& design) {
+    return Hold<MemoryFrame>(design.name, nullptr, design);
 }
 Timer& MemoryForm::AddTimer(const std::string& name) { return Hold<MemoryTimer>(name, nullptr); }
 FileOpenDialog& MemoryForm::AddFileOpenDialog(const std::string& name) {
@@ -134,8 +134,8 @@ void MemoryForm::PressKey(int keyAscii) {
 
 void MemoryForm::PressCloseBox() { Raise(CloseRequested); }
 
-std::unique_ptr<Form> MemoryFormsRuntime::CreateForm(const FormSpec& spec) {
-    return std::make_unique<MemoryForm>(*this, spec);
+std::unique_ptr<Form> MemoryFormsRuntime::CreateForm(const FormSpec& design) {
+    return std::make_unique<MemoryForm>(*this, design);
 }
 
 void MemoryFormsRuntime::Sleep(int milliseconds) {
@@ -146,7 +146,7 @@ void MemoryFormsRuntime::Sleep(int milliseconds) {
 
 MemoryForm* MemoryFormsRuntime::Find(const std::string& name) const {
     for (auto it = live_.rbegin(); it != live_.rend(); ++it) {
-        if ((*it)->Spec().name == name) return *it;
+        if ((*it)->Design().name == name) return *it;
     }
     return nullptr;
 }

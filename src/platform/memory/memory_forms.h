@@ -16,11 +16,11 @@ namespace ostrevane {
 class MemoryFormsRuntime;
 
 // In-memory controls. Besides the interface, each offers what a test needs to act as the user
-// (Press, Type, SelectRow, ...) and to look at what the form declared (Spec).
+// (Press, Type, SelectRow, ...) and to look at what the form declared (Design).
 
 class MemoryLabel : public Label {
 public:
-    explicit MemoryLabel(LabelSpec spec);
+    explicit MemoryLabel(LabelSpec design);
     std::string Caption() const override { return caption_; }
     void SetCaption(const std::string& caption) override { caption_ = caption; }
     float Left() const override { return left_; }
@@ -29,84 +29,84 @@ public:
     void SetTop(float twips) override { top_ = twips; }
     float FontSize() const override { return fontSize_; }
     void SetFontSize(float points) override { fontSize_ = points; }
-    const LabelSpec& Spec() const { return spec_; }
+    const LabelSpec& Design() const { return design_; }
 
 private:
-    LabelSpec spec_;
+    LabelSpec design_;
     std::string caption_;
     float left_, top_, fontSize_;
 };
 
 class MemoryButton : public CommandButton {
 public:
-    explicit MemoryButton(ButtonSpec spec) : spec_(std::move(spec)), caption_(spec_.caption) {}
+    explicit MemoryButton(ButtonSpec design) : design_(std::move(design)), caption_(design_.caption) {}
     std::string Caption() const override { return caption_; }
     void SetCaption(const std::string& caption) override { caption_ = caption; }
     bool Enabled() const override { return enabled_; }
     void SetEnabled(bool enabled) override { enabled_ = enabled; }
-    const ButtonSpec& Spec() const { return spec_; }
+    const ButtonSpec& Design() const { return design_; }
     // The user presses the button; a disabled button cannot be pressed.
     void Press();
 
 private:
-    ButtonSpec spec_;
+    ButtonSpec design_;
     std::string caption_;
     bool enabled_ = true;
 };
 
 class MemoryTextBox : public TextBox {
 public:
-    explicit MemoryTextBox(TextBoxSpec spec) : spec_(std::move(spec)) {}
+    explicit MemoryTextBox(TextBoxSpec design) : design_(std::move(design)) {}
     std::string Text() const override { return text_; }
     void SetText(const std::string& text) override;
-    const TextBoxSpec& Spec() const { return spec_; }
+    const TextBoxSpec& Design() const { return design_; }
     void Type(const std::string& text) { SetText(text); }  // the user edits the field
 
 private:
-    TextBoxSpec spec_;
+    TextBoxSpec design_;
     std::string text_;
 };
 
 class MemoryListBox : public ListBox {
 public:
-    explicit MemoryListBox(ListBoxSpec spec) : spec_(std::move(spec)) {}
+    explicit MemoryListBox(ListBoxSpec design) : design_(std::move(design)) {}
     void Clear() override;
     void AddItem(const std::string& text) override { rows_.push_back(text); }
     int ListCount() const override { return static_cast<int>(rows_.size()); }
     std::string List(int row) const override;
     int ListIndex() const override { return selected_; }
     int SelCount() const override { return selected_ >= 0 ? 1 : 0; }
-    const ListBoxSpec& Spec() const { return spec_; }
+    const ListBoxSpec& Design() const { return design_; }
     const std::vector<std::string>& Rows() const { return rows_; }
     void SelectRow(int row);  // the user selects a row
 
 private:
-    ListBoxSpec spec_;
+    ListBoxSpec design_;
     std::vector<std::string> rows_;
     int selected_ = -1;
 };
 
 class MemoryComboBox : public ComboBox {
 public:
-    explicit MemoryComboBox(ComboBoxSpec spec) : spec_(std::move(spec)) {}
+    explicit MemoryComboBox(ComboBoxSpec design) : design_(std::move(design)) {}
     int ListIndex() const override { return selected_; }
     // A row that does not exist leaves the box without a selection.
     void SetListIndex(int row) override;
-    const ComboBoxSpec& Spec() const { return spec_; }
+    const ComboBoxSpec& Design() const { return design_; }
     void Pick(int row) { SetListIndex(row); }  // the user picks a row
 
 private:
-    ComboBoxSpec spec_;
+    ComboBoxSpec design_;
     int selected_ = -1;
 };
 
 class MemoryFrame : public Frame {
 public:
-    explicit MemoryFrame(FrameSpec spec) : spec_(std::move(spec)) {}
-    const FrameSpec& Spec() const { return spec_; }
+    explicit MemoryFrame(FrameSpec design) : design_(std::move(design)) {}
+    const FrameSpec& Design() const { return design_; }
 
 private:
-    FrameSpec spec_;
+    FrameSpec design_;
 };
 
 class MemoryTimer : public Timer {
@@ -144,17 +144,17 @@ private:
 
 class MemoryForm : public Form {
 public:
-    MemoryForm(MemoryFormsRuntime& runtime, FormSpec spec);
+    MemoryForm(MemoryFormsRuntime& runtime, FormSpec design);
     ~MemoryForm() override;
 
-    Label& AddLabel(const LabelSpec& spec, Frame* frame = nullptr) override;
-    CommandButton& AddButton(const ButtonSpec& spec, Frame* frame = nullptr) override;
-    TextBox& AddTextBox(const TextBoxSpec& spec, Frame* frame = nullptr) override;
-    ListBox& AddListBox(const ListBoxSpec& spec, Frame* frame = nullptr) override;
-    ComboBox& AddComboBox(const ComboBoxSpec& spec, Frame* frame = nullptr) override;
-    Frame& AddFrame(const FrameSpec& spec) override;
-    void AddImage(const ImageSpec& spec) override { images_.push_back(spec); }
-    void AddLine(const LineSpec& spec) override { lines_.push_back(spec); }
+    Label& AddLabel(const LabelSpec& design, Frame* frame = nullptr) override;
+    CommandButton& AddButton(const ButtonSpec& design, Frame* frame = nullptr) override;
+    TextBox& AddTextBox(const TextBoxSpec& design, Frame* frame = nullptr) override;
+    ListBox& AddListBox(const ListBoxSpec& design, Frame* frame = nullptr) override;
+    ComboBox& AddComboBox(const ComboBoxSpec& design, Frame* frame = nullptr) override;
+    Frame& AddFrame(const FrameSpec& design) override;
+    void AddImage(const ImageSpec& design) override { images_.push_back(design); }
+    void AddLine(const LineSpec& design) override { lines_.push_back(design); }
     Timer& AddTimer(const std::string& name) override;
     FileOpenDialog& AddFileOpenDialog(const std::string& name) override;
 
@@ -168,7 +168,7 @@ public:
     bool Visible() const override { return visible_; }
 
     // Looking at the form.
-    const FormSpec& Spec() const { return spec_; }
+    const FormSpec& Design() const { return design_; }
     const std::string& FocusedControl() const { return focus_; }
     int TimesShown() const { return timesShown_; }
     bool IsModal() const { return modal_; }
@@ -203,7 +203,7 @@ private:
     T& Hold(const std::string& name, Frame* frame, Args&&... args);
 
     MemoryFormsRuntime& runtime_;
-    FormSpec spec_;
+    FormSpec design_;
     std::string caption_;
     std::string focus_;
     bool visible_ = false;
@@ -219,7 +219,7 @@ private:
 // what a modal form does while it is open is scripted by the test.
 class MemoryFormsRuntime : public FormsRuntime {
 public:
-    std::unique_ptr<Form> CreateForm(const FormSpec& spec) override;
+    std::unique_ptr<Form> CreateForm(const FormSpec& design) override;
     float TwipsPerPixelX() const override { return twipsPerPixelX_; }
     void Sleep(int milliseconds) override;
     void SetTaskVisible(bool visible) override { taskVisible_ = visible; }

@@ -6,8 +6,8 @@ namespace ostrevane {
 
 class MemoryMenuItem : public MenuItem {
 public:
-    explicit MemoryMenuItem(const MenuItemSpec& spec)
-        : caption_(spec.caption), visible_(spec.visible) {}
+    explicit MemoryMenuItem(const MenuItemSpec& design)
+        : caption_(design.caption), visible_(design.visible) {}
     std::string Caption() const override { return caption_; }
     void SetCaption(const std::string& caption) override { caption_ = caption; }
     bool Visible() const override { return visible_; }
@@ -25,13 +25,13 @@ public:
     }
     ~MemoryMenu() override { tray_.menus_.erase(handle_); }
 
-    MenuItem& AddItem(const MenuItemSpec& spec) override {
-        items_.push_back(std::make_unique<MemoryMenuItem>(spec));
+    MenuItem& AddItem(const MenuItemSpec& design) override {
+        items_.push_back(std::make_unique<MemoryMenuItem>(design));
         return *items_.back();
     }
-    MenuItem& InsertItem(const MenuItemSpec& spec, const MenuItem& before) override {
+    MenuItem& InsertItem(const MenuItemSpec& design, const MenuItem& before) override {
         const auto at = Find(before);
-        return **items_.insert(at, std::make_unique<MemoryMenuItem>(spec));
+        return **items_.insert(at, std::make_unique<MemoryMenuItem>(design));
     }
     void RemoveItem(const MenuItem& item) override {
         if (defaultItem_ == &item) defaultItem_ = nullptr;

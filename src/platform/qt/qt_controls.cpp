@@ -19,14 +19,14 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 }  // namespace
 
-QtLabel::QtLabel(const QtFormsRuntime& runtime, QLabel* label, const LabelSpec& spec)
+QtLabel::QtLabel(const QtFormsRuntime& runtime, QLabel* label, const LabelSpec& design)
     : runtime_(runtime),
       label_(label),
-      autoSize_(spec.autoSize),
-      alignment_(spec.alignment),
-      left_(static_cast<float>(spec.rect.left)),
-      top_(static_cast<float>(spec.rect.top)),
-      fontSize_(spec.font.size) {
+      autoSize_(design.autoSize),
+      alignment_(design.alignment),
+      left_(static_cast<float>(design.rect.left)),
+      top_(static_cast<float>(design.rect.top)),
+      fontSize_(design.font.size) {
     FitToText();
 }
 

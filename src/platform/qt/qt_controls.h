@@ -23,7 +23,7 @@ namespace ostrevane {
 
 class QtLabel : public Label {
 public:
-    QtLabel(const QtFormsRuntime& runtime, QLabel* label, const LabelSpec& spec);
+    QtLabel(const QtFormsRuntime& runtime, QLabel* label, const LabelSpec& design);
     std::string Caption() const override;
     void SetCaption(const std::string& caption) override;
     float Left() const override { return left_; }

@@ -40,10 +40,10 @@ QColor SystemColor(int index, const QPalette& palette) {
     return palette.color(QPalette::Window);
 }
 
-Qt::WindowFlags FlagsFor(const FormSpec& spec) {
-    if (!spec.titleBar) return Qt::SplashScreen | Qt::FramelessWindowHint;
+Qt::WindowFlags FlagsFor(const FormSpec& design) {
+    if (!design.titleBar) return Qt::SplashScreen | Qt::FramelessWindowHint;
     // A tool window keeps the form out of task bars and window switchers.
-    const Qt::WindowFlags type = spec.showInTaskbar ? Qt::Dialog : Qt::Tool;
+    const Qt::WindowFlags type = design.showInTaskbar ? Qt::Dialog : Qt::Tool;
     return type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 }
 
@@ -139,18 +139,18 @@ bool FormWindow::RaiseKeyPress(QKeyEvent* event) {
     return true;
 }
 
-QtForm::QtForm(QtFormsRuntime& runtime, const FormSpec& spec)
-    : runtime_(runtime), spec_(spec), loaded_(std::make_shared<bool>(true)) {
-    window_ = new FormWindow(EventGate(runtime_, loaded_), *this, spec.keyPreview);
-    window_->setWindowFlags(FlagsFor(spec));
-    window_->setWindowTitle(Q(spec.caption));
-    window_->setObjectName(Q(spec.name));
-    window_->setFixedSize(runtime_.ToPixels(static_cast<float>(spec.clientWidth)),
-                          runtime_.ToPixels(static_cast<float>(spec.clientHeight)));
-    if (spec.programIcon) window_->setWindowIcon(runtime_.ProgramIcon());
-    if (spec.systemBackColor) {
+QtForm::QtForm(QtFormsRuntime& runtime, const FormSpec& design)
+    : runtime_(runtime), design_(design), loaded_(std::make_shared<bool>(true)) {
+    window_ = new FormWindow(EventGate(runtime_, loaded_), *this, design.keyPreview);
+    window_->setWindowFlags(FlagsFor(design));
+    window_->setWindowTitle(Q(design.caption));
+    window_->setObjectName(Q(design.name));
+    window_->setFixedSize(runtime_.ToPixels(static_cast<float>(design.clientWidth)),
+                          runtime_.ToPixels(static_cast<float>(design.clientHeight)));
+    if (design.programIcon) window_->setWindowIcon(runtime_.ProgramIcon());
+    if (design.systemBackColor) {
         QPalette palette = window_->palette();
-        palette.setColor(QPalette::Window, SystemColor(*spec.systemBackColor, palette));
+        palette.setColor(QPalette::Window, SystemColor(*design.systemBackColor, palette));
         window_->setPalette(palette);
         window_->setAutoFillBackground(true);
     }
@@ -177,7 +177,7 @@ void QtForm::Place(QWidget* widget, const TwipsRect& rect, Frame*, const std::st
                         runtime_.ToPixels(static_cast<float>(rect.height)));
     widget->setObjectName(Q(name));
     widgets_[name] = widget;
-    if (spec_.keyPreview) widget->installEventFilter(window_);
+    if (design_.keyPreview) widget->installEventFilter(window_);
 }
 
 void QtForm::SetTabIndex(QWidget* widget, int tabIndex) {
@@ -188,115 +188,115 @@ void QtForm::SetTabIndex(QWidget* widget, int tabIndex) {
     }
 }
 
-Label& QtForm::AddLabel(const LabelSpec& spec, Frame* frame) {
-    auto* label = new QLabel(Q(spec.caption), ParentFor(frame));
-    QFont font(Q(spec.font.name));
-    font.setPointSizeF(spec.font.size);
-    font.setBold(spec.font.bold);
+Label& QtForm::AddLabel(const LabelSpec& design, Frame* frame) {
+    auto* label = new QLabel(Q(design.caption), ParentFor(frame));
+    QFont font(Q(design.font.name));
+    font.setPointSizeF(design.font.size);
+    font.setBold(design.font.bold);
     label->setFont(font);
     Qt::Alignment alignment = Qt::AlignTop;
-    switch (spec.alignment) {
+    switch (design.alignment) {
         case TextAlignment::Left: alignment |= Qt::AlignLeft; break;
         case TextAlignment::Right: alignment |= Qt::AlignRight; break;
         case TextAlignment::Center: alignment |= Qt::AlignHCenter; break;
     }
     label->setAlignment(alignment);
-    label->setWordWrap(spec.wordWrap);
+    label->setWordWrap(design.wordWrap);
     label->setTextFormat(Qt::PlainText);
-    if (spec.foreColor) {
+    if (design.foreColor) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, FromRgb(*spec.foreColor));
+        palette.setColor(QPalette::WindowText, FromRgb(*design.foreColor));
         label->setPalette(palette);
     }
-    Place(label, spec.rect, frame, spec.name);
+    Place(label, design.rect, frame, design.name);
     window_->ShieldClicks(label);
-    labels_.push_back(std::make_unique<QtLabel>(runtime_, label, spec));
+    labels_.push_back(std::make_unique<QtLabel>(runtime_, label, design));
     return *labels_.back();
 }
 
-CommandButton& QtForm::AddButton(const ButtonSpec& spec, Frame* frame) {
-    auto* button = new QPushButton(Q(spec.caption), ParentFor(frame));
-    button->setAutoDefault(spec.isDefault);
-    button->setDefault(spec.isDefault);
-    if (spec.isCancel) window_->SetCancelButton(button);
-    if (!spec.toolTip.empty()) button->setToolTip(Q(spec.toolTip));
-    Place(button, spec.rect, frame, spec.name);
-    SetTabIndex(button, spec.tabIndex);
+CommandButton& QtForm::AddButton(const ButtonSpec& design, Frame* frame) {
+    auto* button = new QPushButton(Q(design.caption), ParentFor(frame));
+    button->setAutoDefault(design.isDefault);
+    button->setDefault(design.isDefault);
+    if (design.isCancel) window_->SetCancelButton(button);
+    if (!design.toolTip.empty()) button->setToolTip(Q(design.toolTip));
+    Place(button, design.rect, frame, design.name);
+    SetTabIndex(button, design.tabIndex);
     buttons_.push_back(std::make_unique<QtButton>(EventGate(runtime_, loaded_), button));
     return *buttons_.back();
 }
 
-TextBox& QtForm::AddTextBox(const TextBoxSpec& spec, Frame* frame) {
+TextBox& QtForm::AddTextBox(const TextBoxSpec& design, Frame* frame) {
     auto* edit = new QLineEdit(ParentFor(frame));
-    Place(edit, spec.rect, frame, spec.name);
-    SetTabIndex(edit, spec.tabIndex);
+    Place(edit, design.rect, frame, design.name);
+    SetTabIndex(edit, design.tabIndex);
     textBoxes_.push_back(std::make_unique<QtTextBox>(EventGate(runtime_, loaded_), edit));
     return *textBoxes_.back();
 }
 
-ListBox& QtForm::AddListBox(const ListBoxSpec& spec, Frame* frame) {
+ListBox& QtForm::AddListBox(const ListBoxSpec& design, Frame* frame) {
     auto* list = new QListWidget(ParentFor(frame));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSortingEnabled(false);
     // Every row is one line of text: the view need not measure each of thousands of rows.
     list->setUniformItemSizes(true);
-    Place(list, spec.rect, frame, spec.name);
-    SetTabIndex(list, spec.tabIndex);
+    Place(list, design.rect, frame, design.name);
+    SetTabIndex(list, design.tabIndex);
     listBoxes_.push_back(std::make_unique<QtListBox>(EventGate(runtime_, loaded_), list));
     return *listBoxes_.back();
 }
 
-ComboBox& QtForm::AddComboBox(const ComboBoxSpec& spec, Frame* frame) {
+ComboBox& QtForm::AddComboBox(const ComboBoxSpec& design, Frame* frame) {
     auto* combo = new QComboBox(ParentFor(frame));
     combo->setEditable(false);
-    for (const std::string& item : spec.items) combo->addItem(Q(item));
+    for (const std::string& item : design.items) combo->addItem(Q(item));
     combo->setCurrentIndex(-1);
-    Place(combo, spec.rect, frame, spec.name);
-    SetTabIndex(combo, spec.tabIndex);
+    Place(combo, design.rect, frame, design.name);
+    SetTabIndex(combo, design.tabIndex);
     comboBoxes_.push_back(std::make_unique<QtComboBox>(combo));
     return *comboBoxes_.back();
 }
 
-Frame& QtForm::AddFrame(const FrameSpec& spec) {
-    auto* box = new QGroupBox(Q(spec.caption), window_);
-    Place(box, spec.rect, nullptr, spec.name);
+Frame& QtForm::AddFrame(const FrameSpec& design) {
+    auto* box = new QGroupBox(Q(design.caption), window_);
+    Place(box, design.rect, nullptr, design.name);
     box->setFocusPolicy(Qt::NoFocus);
     frames_.push_back(std::make_unique<QtFrame>(box));
     return *frames_.back();
 }
 
-void QtForm::AddImage(const ImageSpec& spec) {
+void QtForm::AddImage(const ImageSpec& design) {
     auto* image = new QLabel(window_);
     const QIcon& icon = runtime_.ProgramIcon();
-    if (spec.stretch) {
+    if (design.stretch) {
         QSize largest(32, 32);
         for (const QSize& size : icon.availableSizes()) largest = largest.expandedTo(size);
         image->setPixmap(icon.pixmap(largest));
         image->setScaledContents(true);
-        Place(image, spec.rect, nullptr, spec.name);
+        Place(image, design.rect, nullptr, design.name);
     } else {
         // A picture box that sizes itself to its picture.
-        Place(image, spec.rect, nullptr, spec.name);
+        Place(image, design.rect, nullptr, design.name);
         image->setPixmap(icon.pixmap(QSize(32, 32)));
         image->resize(32, 32);
     }
     window_->ShieldClicks(image);
 }
 
-void QtForm::AddLine(const LineSpec& spec) {
-    const int x1 = runtime_.ToPixels(static_cast<float>(spec.x1));
-    const int y1 = runtime_.ToPixels(static_cast<float>(spec.y1));
-    const int x2 = runtime_.ToPixels(static_cast<float>(spec.x2));
-    const int y2 = runtime_.ToPixels(static_cast<float>(spec.y2));
-    const int pad = spec.widthPixels;
+void QtForm::AddLine(const LineSpec& design) {
+    const int x1 = runtime_.ToPixels(static_cast<float>(design.x1));
+    const int y1 = runtime_.ToPixels(static_cast<float>(design.y1));
+    const int x2 = runtime_.ToPixels(static_cast<float>(design.x2));
+    const int y2 = runtime_.ToPixels(static_cast<float>(design.y2));
+    const int pad = design.widthPixels;
     const QRect box = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
                             QPoint(std::max(x1, x2), std::max(y1, y2)))
                           .adjusted(-pad, -pad, pad, pad);
     const QPoint origin = box.topLeft();
     auto* line = new LineWidget(window_, QLine(QPoint(x1, y1) - origin, QPoint(x2, y2) - origin),
-                                FromRgb(spec.color), spec.widthPixels);
+                                FromRgb(design.color), design.widthPixels);
     line->setGeometry(box);
-    line->setObjectName(Q(spec.name));
+    line->setObjectName(Q(design.name));
     window_->ShieldClicks(line);
 }
 
@@ -332,9 +332,9 @@ void QtForm::PrepareToShow() {
         previous = widget;
     }
     const QSize size = window_->size();
-    if (spec_.position) {
-        window_->setGeometry(runtime_.ToPixels(static_cast<float>(spec_.position->first)),
-                             runtime_.ToPixels(static_cast<float>(spec_.position->second)),
+    if (design_.position) {
+        window_->setGeometry(runtime_.ToPixels(static_cast<float>(design_.position->first)),
+                             runtime_.ToPixels(static_cast<float>(design_.position->second)),
                              size.width(), size.height());
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();

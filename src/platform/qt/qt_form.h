@@ -46,19 +46,19 @@ private:
 
 class QtForm : public Form {
 public:
-    QtForm(QtFormsRuntime& runtime, const FormSpec& spec);
+    QtForm(QtFormsRuntime& runtime, const FormSpec& design);
     // Unloads the form: no event of it follows, and Qt deletes the window once control is back
     // in the event loop, so a form may be unloaded from inside one of its own handlers.
     ~QtForm() override;
 
-    Label& AddLabel(const LabelSpec& spec, Frame* frame = nullptr) override;
-    CommandButton& AddButton(const ButtonSpec& spec, Frame* frame = nullptr) override;
-    TextBox& AddTextBox(const TextBoxSpec& spec, Frame* frame = nullptr) override;
-    ListBox& AddListBox(const ListBoxSpec& spec, Frame* frame = nullptr) override;
-    ComboBox& AddComboBox(const ComboBoxSpec& spec, Frame* frame = nullptr) override;
-    Frame& AddFrame(const FrameSpec& spec) override;
-    void AddImage(const ImageSpec& spec) override;
-    void AddLine(const LineSpec& spec) override;
+    Label& AddLabel(const LabelSpec& design, Frame* frame = nullptr) override;
+    CommandButton& AddButton(const ButtonSpec& design, Frame* frame = nullptr) override;
+    TextBox& AddTextBox(const TextBoxSpec& design, Frame* frame = nullptr) override;
+    ListBox& AddListBox(const ListBoxSpec& design, Frame* frame = nullptr) override;
+    ComboBox& AddComboBox(const ComboBoxSpec& design, Frame* frame = nullptr) override;
+    Frame& AddFrame(const FrameSpec& design) override;
+    void AddImage(const ImageSpec& design) override;
+    void AddLine(const LineSpec& design) override;
     Timer& AddTimer(const std::string& name) override;
     FileOpenDialog& AddFileOpenDialog(const std::string& name) override;
 
@@ -81,7 +81,7 @@ private:
     void PrepareToShow();
 
     QtFormsRuntime& runtime_;
-    FormSpec spec_;
+    FormSpec design_;
     std::shared_ptr<bool> loaded_;
     QPointer<FormWindow> window_;
     std::vector<std::unique_ptr<Label>> labels_;

@@ -26,8 +26,8 @@ QtFormsRuntime::QtFormsRuntime(QIcon programIcon) : programIcon_(std::move(progr
     QFont::insertSubstitutions("MS Sans Serif", {"DejaVu Sans", "Liberation Sans"});
 }
 
-std::unique_ptr<Form> QtFormsRuntime::CreateForm(const FormSpec& spec) {
-    return std::make_unique<QtForm>(*this, spec);
+std::unique_ptr<Form> QtFormsRuntime::CreateForm(const FormSpec& design) {
+    return std::make_unique<QtForm>(*this, design);
 }
 
 void QtFormsRuntime::Sleep(int milliseconds) {

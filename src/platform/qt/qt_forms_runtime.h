@@ -14,7 +14,7 @@ class QtFormsRuntime : public FormsRuntime {
 public:
     explicit QtFormsRuntime(QIcon programIcon);
 
-    std::unique_ptr<Form> CreateForm(const FormSpec& spec) override;
+    std::unique_ptr<Form> CreateForm(const FormSpec& design) override;
     float TwipsPerPixelX() const override { return twipsPerPixelX_; }
     void Sleep(int milliseconds) override;
     void SetTaskVisible(bool visible) override { taskVisible_ = visible; }

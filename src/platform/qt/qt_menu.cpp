@@ -9,10 +9,10 @@
 
 namespace ostrevane {
 
-QtMenuItem::QtMenuItem(const QtFormsRuntime& runtime, QAction* action, const MenuItemSpec& spec)
-    : action_(action), caption_(spec.caption), visible_(spec.visible) {
-    SetCaption(spec.caption);
-    SetVisible(spec.visible);
+QtMenuItem::QtMenuItem(const QtFormsRuntime& runtime, QAction* action, const MenuItemSpec& design)
+    : action_(action), caption_(design.caption), visible_(design.visible) {
+    SetCaption(design.caption);
+    SetVisible(design.visible);
     triggered_ = QObject::connect(action_, &QAction::triggered, [this, &runtime] {
         if (runtime.HasEnded()) return;
         // A copy: the command may destroy this item.
@@ -58,19 +58,19 @@ QMenu* QtMenu::Widget() {
     return menu_;
 }
 
-MenuItem& QtMenu::AddItem(const MenuItemSpec& spec) {
+MenuItem& QtMenu::AddItem(const MenuItemSpec& design) {
     QAction* action = TakeAction();
-    const auto at = items_.insert(items_.end(), std::make_unique<QtMenuItem>(runtime_, action, spec));
+    const auto at = items_.insert(items_.end(), std::make_unique<QtMenuItem>(runtime_, action, design));
     places_.emplace(at->get(), at);
     Changed();
     return **at;
 }
 
-MenuItem& QtMenu::InsertItem(const MenuItemSpec& spec, const MenuItem& before) {
+MenuItem& QtMenu::InsertItem(const MenuItemSpec& design, const MenuItem& before) {
     const auto place = places_.find(&before);
     const auto next = place == places_.end() ? items_.end() : place->second;
     QAction* action = TakeAction();
-    const auto at = items_.insert(next, std::make_unique<QtMenuItem>(runtime_, action, spec));
+    const auto at = items_.insert(next, std::make_unique<QtMenuItem>(runtime_, action, design));
     places_.emplace(at->get(), at);
     Changed();
     return **at;

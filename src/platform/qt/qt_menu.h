@@ -23,7 +23,7 @@ class QtFormsRuntime;
 // access key, as Qt reads it too.
 class QtMenuItem : public MenuItem {
 public:
-    QtMenuItem(const QtFormsRuntime& runtime, QAction* action, const MenuItemSpec& spec);
+    QtMenuItem(const QtFormsRuntime& runtime, QAction* action, const MenuItemSpec& design);
     ~QtMenuItem() override;
     std::string Caption() const override { return caption_; }
     void SetCaption(const std::string& caption) override;
@@ -48,8 +48,8 @@ class QtMenu : public Menu {
 public:
     explicit QtMenu(const QtFormsRuntime& runtime);
     ~QtMenu() override;
-    MenuItem& AddItem(const MenuItemSpec& spec) override;
-    MenuItem& InsertItem(const MenuItemSpec& spec, const MenuItem& before) override;
+    MenuItem& AddItem(const MenuItemSpec& design) override;
+    MenuItem& InsertItem(const MenuItemSpec& design, const MenuItem& before) override;
     void RemoveItem(const MenuItem& item) override;
 
     // The QMenu, holding every item.
