@@ -9,17 +9,20 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <cmath>
 
 #include "platform/qt/program_files_filter.h"
 
 namespace ostrevane {
 
 namespace {
+
+constexpr float kLikelyStep = 4.0f;  // points
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 }  // namespace
 
-QtLabel::QtLabel(const QtFormsRuntime& runtime, QLabel* label, const LabelSpec& design)
+QtLabel::QtLabel(QtFormsRuntime& runtime, QLabel* label, const LabelSpec& design)
     : runtime_(runtime),
       label_(label),
       autoSize_(design.autoSize),
@@ -49,12 +52,20 @@ void QtLabel::SetTop(float twips) {
 }
 
 void QtLabel::SetFontSize(float points) {
+    const float step = points - fontSize_;
     fontSize_ = points;
     if (!label_ || points <= 0) return;
     QFont font = label_->font();
     font.setPointSizeF(points);
     label_->setFont(font);
     FitToText();
+    // A label grown or shrunk by a small step is likely to take the next step soon: its font is
+    // made ready while the thread next waits.
+    const float next = points + step;
+    if (step != 0 && std::abs(step) <= kLikelyStep && next > 0) {
+        font.setPointSizeF(next);
+        runtime_.PrepareFontDuringNextSleep(font, label_->text());
+    }
 }
 
 void QtLabel::Place() {

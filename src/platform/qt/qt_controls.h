@@ -23,7 +23,7 @@ namespace ostrevane {
 
 class QtLabel : public Label {
 public:
-    QtLabel(const QtFormsRuntime& runtime, QLabel* label, const LabelSpec& design);
+    QtLabel(QtFormsRuntime& runtime, QLabel* label, const LabelSpec& design);
     std::string Caption() const override;
     void SetCaption(const std::string& caption) override;
     float Left() const override { return left_; }
@@ -37,7 +37,7 @@ private:
     void Place();
     void FitToText();
 
-    const QtFormsRuntime& runtime_;
+    QtFormsRuntime& runtime_;
     QPointer<QLabel> label_;
     bool autoSize_;
     TextAlignment alignment_;

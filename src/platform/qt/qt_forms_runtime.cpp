@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
@@ -24,15 +25,42 @@ QtFormsRuntime::QtFormsRuntime(QIcon programIcon) : programIcon_(std::move(progr
     // sans faces stand in.
     QFont::insertSubstitutions("Arial", {"Liberation Sans", "Arimo", "DejaVu Sans"});
     QFont::insertSubstitutions("MS Sans Serif", {"DejaVu Sans", "Liberation Sans"});
+    // The first text laid out in a face reads the font configuration and loads the face, some
+    // 15 ms; done here, at start-up, it is not paid inside the first form's load.
+    for (const char* family : {"Arial", "MS Sans Serif"}) {
+        for (const bool bold : {false, true}) {
+            QFont font(QString::fromLatin1(family));
+            font.setBold(bold);
+            (void)QFontMetrics(font).horizontalAdvance(QStringLiteral("Ostrevane"));
+        }
+    }
 }
 
 std::unique_ptr<Form> QtFormsRuntime::CreateForm(const FormSpec& design) {
     return std::make_unique<QtForm>(*this, design);
 }
 
+// Blocks for at least the given time. The painting and font preparation that the pause makes
+// room for are done first, inside it, so they do not lengthen the handler that pauses.
 void QtFormsRuntime::Sleep(int milliseconds) {
-    if (milliseconds > 0) QThread::msleep(static_cast<unsigned long>(milliseconds));
+    QElapsedTimer clock;
+    clock.start();
     RepaintShownWindowsOncePerFrame();
+    PrepareFonts();
+    const qint64 left = milliseconds - clock.elapsed();
+    if (left > 0) QThread::msleep(static_cast<unsigned long>(left));
+}
+
+void QtFormsRuntime::PrepareFontDuringNextSleep(const QFont& font, const QString& text) {
+    fontsToPrepare_.emplace_back(font, text);
+}
+
+// Qt makes a font engine for each size the first time it is used, which takes about a
+// millisecond; laying the text out here makes it.
+void QtFormsRuntime::PrepareFonts() {
+    if (fontsToPrepare_.empty()) return;
+    for (const auto& [font, text] : fontsToPrepare_) (void)QFontMetrics(font).boundingRect(text);
+    fontsToPrepare_.clear();
 }
 
 // A handler that sleeps lets no event run, so nothing it changes would be drawn before it

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFont>
 #include <QIcon>
+#include <QString>
 #include <memory>
+#include <vector>
 
 #include "platform/forms.h"
 
@@ -25,8 +28,13 @@ public:
     const QIcon& ProgramIcon() const { return programIcon_; }
     int ToPixels(float twips) const;
 
+    // Asks for the text to be laid out in this font during the next Sleep, when the thread would
+    // otherwise be idle: a label that is being resized step by step gets its next size ready.
+    void PrepareFontDuringNextSleep(const QFont& font, const QString& text);
+
 private:
     void RepaintShownWindowsOncePerFrame();
+    void PrepareFonts();
 
     QIcon programIcon_;
     float twipsPerPixelX_ = 15.0f;
@@ -34,6 +42,7 @@ private:
     bool ended_ = false;
     int frameMilliseconds_ = 16;
     QElapsedTimer sinceRepaint_;
+    std::vector<std::pair<QFont, QString>> fontsToPrepare_;
 };
 
 }  // namespace ostrevane
