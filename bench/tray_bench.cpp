@@ -50,21 +50,31 @@ void WriteList(const std::string& path, int entries) {
     }
 }
 
-void BM_TrayFormLoad(benchmark::State& state) {
+// The program's Qt services around a list file of `entries` programs, with no tray to wait for.
+struct TrayProgram {
+    explicit TrayProgram(int entries) { WriteList(listFile, entries); }
+
+    static QtTray::Options NoTray() {
+        QtTray::Options options;
+        options.waitMilliseconds = 0;  // no tray offscreen: the icon is created at once
+        options.statusNotifierHostPresent = [] { return false; };
+        options.xembedTrayPresent = [] { return false; };
+        return options;
+    }
+
     QTemporaryDir folder;
     const std::string listFile = (folder.path() + "/Progams.lst").toStdString();
-    WriteList(listFile, static_cast<int>(state.range(0)));
-
-    QtFormsRuntime runtime(ProgramIcon());
-    QtMessageBoxes boxes("Ostrevane");
+    QtFormsRuntime runtime{ProgramIcon()};
+    QtMessageBoxes boxes{"Ostrevane"};
     QtFileSystem files;
     QtWindowsFolder windowsFolder;
     LinuxShell shell;
-    QtTray::Options options;
-    options.waitMilliseconds = 0;  // no tray offscreen: the icon is created at once
-    options.statusNotifierHostPresent = [] { return false; };
-    options.xembedTrayPresent = [] { return false; };
-    QtTray tray(runtime, ProgramIcon(), options);
+    QtTray tray{runtime, ProgramIcon(), NoTray()};
+};
+
+void BM_TrayFormLoad(benchmark::State& state) {
+    TrayProgram program(static_cast<int>(state.range(0)));
+    auto& [folder, listFile, runtime, boxes, files, windowsFolder, shell, tray] = program;
 
     for (auto _ : state) {
         Module1 module1({files, boxes, windowsFolder}, listFile);
@@ -84,19 +94,8 @@ BENCHMARK(BM_TrayFormLoad)->Arg(10)->Arg(32767)->Unit(benchmark::kMillisecond);
 // What the load leaves to the first showing of the popup: Qt's menu takes the launch items
 // (in time that grows with the square of their number, inside Qt).
 void BM_FirstPopupHandOver(benchmark::State& state) {
-    QTemporaryDir folder;
-    const std::string listFile = (folder.path() + "/Progams.lst").toStdString();
-    WriteList(listFile, static_cast<int>(state.range(0)));
-    QtFormsRuntime runtime(ProgramIcon());
-    QtMessageBoxes boxes("Ostrevane");
-    QtFileSystem files;
-    QtWindowsFolder windowsFolder;
-    LinuxShell shell;
-    QtTray::Options options;
-    options.waitMilliseconds = 0;
-    options.statusNotifierHostPresent = [] { return false; };
-    options.xembedTrayPresent = [] { return false; };
-    QtTray tray(runtime, ProgramIcon(), options);
+    TrayProgram program(static_cast<int>(state.range(0)));
+    auto& [folder, listFile, runtime, boxes, files, windowsFolder, shell, tray] = program;
 
     for (auto _ : state) {
         state.PauseTiming();

@@ -2,8 +2,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <algorithm>
-#include <iterator>
 
 #include "platform/qt/qt_forms_runtime.h"
 
