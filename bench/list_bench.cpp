@@ -61,7 +61,7 @@ void BM_LoadList(benchmark::State& state) {
         auto list = std::make_unique<Module1>(
             Module1::Services{folder.Files(), boxes, windowsFolder}, folder.Path());
         list->LoadList();
-        benchmark::DoNotOptimize(list->Entries().data());
+        benchmark::DoNotOptimize(list->Count());
         // Freeing the list is no part of loading it.
         state.PauseTiming();
         list.reset();
@@ -75,7 +75,7 @@ void BM_ParseListFile(benchmark::State& state) {
     ListFolder folder(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         ParsedListFile parsed = ParseListFile(folder.Bytes());
-        benchmark::DoNotOptimize(parsed.entries.data());
+        benchmark::DoNotOptimize(parsed.entries.size());
         state.PauseTiming();
         parsed = {};
         state.ResumeTiming();

@@ -11,7 +11,7 @@ namespace ostrevane {
 // reading that back gives the same list, whole, and writing it again gives the same bytes.
 // Returns what went wrong, or an empty text. Shared by the fuzzer and the corpus replay test.
 inline std::string CheckListFileRoundTrip(std::string_view input) {
-    const ParsedListFile first = ParseListFile(input);
+    const ParsedListFile first = ParseListFile(std::string(input));
     if (first.entries.size() > kMaxListEntries) return "more entries than the list can hold";
     const std::string written = FormatListFile(first.entries);
     const ParsedListFile second = ParseListFile(written);

@@ -190,7 +190,7 @@ bool frmEdit::RefusedForDoubleQuote() {
 }
 
 bool frmEdit::RefusedForFullList() {
-    if (services_.list.Entries().size() < kMaxListEntries) return false;
+    if (services_.list.Count() < kMaxListEntries) return false;
     services_.boxes.MsgBox(
         "The program list is full: it can hold no more than 32,767 programs. Remove a program "
         "before adding another.",

@@ -61,7 +61,7 @@ void Module1::RunFirstRunSetUp() {
         ReadListFile();
     } else {
         // The folder refused the file (the user was told); the sample is kept in memory.
-        entries_ = {kSampleEntry};
+        programs_ = ProgramList({kSampleEntry});
     }
 }
 

@@ -1,10 +1,15 @@
 #include "list/list_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ostrevane {
 
@@ -21,33 +26,44 @@ void AppendListRecord(std::string& out, const Entry& entry) {
     out += "\r\n";
 }
 
-std::string FormatListFile(const std::vector<Entry>& entries) {
+std::string FormatListFile(const ProgramList& entries) {
     // One buffer, sized for the longest style, filled by plain copies, then cut to length: the
     // file is written with a single call.
     constexpr std::size_t kRecordOverhead = 8 + 6;  // quotes, commas, CR LF; "-32768" at most
     std::size_t size = 0;
-    for (const Entry& entry : entries)
-        size += entry.name.size() + entry.path.size() + kRecordOverhead;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        size += entries.Name(i).size() + entries.Path(i).size() + kRecordOverhead;
     std::string out(size, '\0');
     char* at = out.data();
     const auto put = [&at](std::string_view text) {
         std::memcpy(at, text.data(), text.size());
         at += text.size();
     };
-    for (const Entry& entry : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         *at++ = '"';
-        put(entry.name);
+        put(entries.Name(i));
         put("\",\"");
-        put(entry.path);
+        put(entries.Path(i));
         put("\",");
-        at = std::to_chars(at, at + 6, entry.style).ptr;
+        at = std::to_chars(at, at + 6, entries.Style(i)).ptr;
         put("\r\n");
     }
     out.resize(static_cast<std::size_t>(at - out.data()));
     return out;
 }
 
+std::string FormatListFile(const std::vector<Entry>& entries) {
+    return FormatListFile(ProgramList(entries));
+}
+
 namespace {
+
+// A record's fields as they stand in the file.
+struct RecordFields {
+    std::string_view name;
+    std::string_view path;
+    std::int16_t style = 0;
+};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -59,14 +75,15 @@ public:
 
     bool IsBlankLine() const { return std::all_of(line_.begin(), line_.end(), IsBlank); }
 
-    std::optional<Entry> Parse() {
-        Entry entry;
-        if (!Text(entry.name) || !Comma() || !Text(entry.path) || !Comma() || !Style(entry.style)) {
+    std::optional<RecordFields> Parse() {
+        RecordFields fields;
+        if (!Text(fields.name) || !Comma() || !Text(fields.path) || !Comma() ||
+            !Style(fields.style)) {
             return std::nullopt;
         }
         SkipBlanks();
         if (pos_ != line_.size()) return std::nullopt;  // a fourth field or trailing junk
-        return entry;
+        return fields;
     }
 
 private:
@@ -81,12 +98,12 @@ private:
         return true;
     }
 
-    bool Text(std::string& out) {
+    bool Text(std::string_view& out) {
         SkipBlanks();
         if (pos_ < line_.size() && line_[pos_] == '"') {
             const std::size_t close = line_.find('"', pos_ + 1);
             if (close == std::string_view::npos) return false;
-            out.assign(line_.substr(pos_ + 1, close - pos_ - 1));
+            out = line_.substr(pos_ + 1, close - pos_ - 1);
             pos_ = close + 1;
             return true;
         }
@@ -96,7 +113,7 @@ private:
         while (!field.empty() && IsBlank(field.back())) field.remove_suffix(1);
         // A quote inside an unquoted field could not be written back.
         if (field.find('"') != std::string_view::npos) return false;
-        out.assign(field);
+        out = field;
         pos_ = end;
         return true;
     }
@@ -116,26 +133,130 @@ private:
     std::size_t pos_ = 0;
 };
 
-// The record exactly as the writer makes it: "name","path",style. Most files hold nothing else,
-// so this is tried first; anything else goes to RecordParser, which gives the same result for
-// every line this takes.
-bool ParseWrittenRecord(std::string_view line, std::vector<Entry>& entries) {
-    const char* begin = line.data();
-    const char* end = begin + line.size();
-    if (line.size() < 6 || *begin != '"') return false;
-    const auto* nameEnd = static_cast<const char*>(std::memchr(begin + 1, '"', line.size() - 1));
-    if (nameEnd == nullptr || end - nameEnd < 5 || nameEnd[1] != ',' || nameEnd[2] != '"') {
-        return false;
+bool IsStructural(char c) { return c == '"' || c == '\r' || c == '\n'; }
+
+// One bit per byte of a 64-byte block, set where the byte is a quote, CR or LF.
+std::uint64_t StructuralBits(const char* block) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    std::uint64_t bits = 0;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, cr)),
+                         _mm_cmpeq_epi8(bytes, lf));
+        bits |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(hits)))
+                << (16 * part);
     }
-    const char* pathBegin = nameEnd + 3;
-    const auto* pathEnd = static_cast<const char*>(
-        std::memchr(pathBegin, '"', static_cast<std::size_t>(end - pathBegin)));
-    if (pathEnd == nullptr || end - pathEnd < 3 || pathEnd[1] != ',') return false;
-    std::int16_t style = 0;
-    const auto [styleEnd, ec] = std::from_chars(pathEnd + 2, end, style);
-    if (ec != std::errc() || styleEnd != end) return false;
-    entries.push_back({std::string(begin + 1, nameEnd), std::string(pathBegin, pathEnd), style});
-    return true;
+    return bits;
+#else
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 64; ++i) bits |= static_cast<std::uint64_t>(IsStructural(block[i])) << i;
+    return bits;
+#endif
+}
+
+// Walks a file from one quote, CR or LF to the next. These bytes are all a written record's
+// shape depends on, so finding them 64 bytes at a time lets a whole record be checked in a few
+// steps instead of byte by byte.
+class StructuralBytes {
+public:
+    // Starts with the positions at or after `pos`.
+    StructuralBytes(std::string_view text, std::size_t pos)
+        : text_(text), block_(pos & ~std::size_t{63}) {
+        bits_ = BlockBits() & (~std::uint64_t{0} << (pos & 63));
+    }
+
+    // The position of the next quote, CR or LF; the text's size when there is none.
+    std::size_t Next() {
+        while (bits_ == 0) {
+            block_ += 64;
+            if (block_ >= text_.size()) {
+                block_ = text_.size() & ~std::size_t{63};  // Next keeps answering the end
+                return text_.size();
+            }
+            bits_ = BlockBits();
+        }
+        const std::size_t pos = block_ + static_cast<std::size_t>(std::countr_zero(bits_));
+        bits_ &= bits_ - 1;
+        return pos;
+    }
+
+private:
+    std::uint64_t BlockBits() const {
+        if (block_ + 64 <= text_.size()) return StructuralBits(text_.data() + block_);
+        std::uint64_t bits = 0;
+        for (std::size_t i = block_; i < text_.size(); ++i)
+            bits |= static_cast<std::uint64_t>(IsStructural(text_[i])) << (i - block_);
+        return bits;
+    }
+
+    std::string_view text_;
+    std::size_t block_ = 0;
+    std::uint64_t bits_ = 0;  // the block's positions not yet returned
+};
+
+// Where the next line begins after the line end at `lineEnd`: CR LF, LF, a lone CR or the
+// end of the text.
+std::size_t NextLineStart(std::string_view text, std::size_t lineEnd) {
+    if (lineEnd >= text.size()) return text.size();
+    const bool crLf =
+        text[lineEnd] == '\r' && lineEnd + 1 < text.size() && text[lineEnd + 1] == '\n';
+    return lineEnd + (crLf ? 2 : 1);
+}
+
+// The end of the line starting at `pos`: its first CR or LF, or the end of the text.
+std::size_t LineEnd(std::string_view text, std::size_t pos) {
+    StructuralBytes structure(text, pos);
+    std::size_t end = structure.Next();
+    while (end < text.size() && text[end] == '"') end = structure.Next();
+    return end;
+}
+
+// The style field of a written record, most often a single digit.
+bool ParseStyle(const char* first, const char* last, std::int16_t& style) {
+    if (last - first == 1 && *first >= '0' && *first <= '9') {
+        style = static_cast<std::int16_t>(*first - '0');
+        return true;
+    }
+    const auto [parsedTo, ec] = std::from_chars(first, last, style);
+    return ec == std::errc() && parsedTo == last;
+}
+
+// Reads records exactly as the writer makes them, "name","path",style, from the line at `pos`
+// on, and stops at the first line that is anything else or when the list is full; returns where
+// it stopped. Most files hold nothing else, so this goes first; RecordParser gives the same
+// result for every line it takes.
+std::size_t ReadWrittenRecords(std::string_view text, std::size_t pos, ProgramList& entries,
+                               std::size_t& lineNumber) {
+    const std::size_t size = text.size();
+    StructuralBytes structure(text, pos);
+    while (pos < size && entries.size() < kMaxListEntries) {
+        if (structure.Next() != pos || text[pos] != '"') break;
+        const std::size_t nameEnd = structure.Next();
+        // The path's opening quote at nameEnd + 2 is the next one unless something is amiss.
+        if (nameEnd + 2 >= size || text[nameEnd] != '"' || text[nameEnd + 1] != ',' ||
+            structure.Next() != nameEnd + 2 || text[nameEnd + 2] != '"') {
+            break;
+        }
+        const std::size_t pathEnd = structure.Next();
+        if (pathEnd + 1 >= size || text[pathEnd] != '"' || text[pathEnd + 1] != ',') break;
+        const std::size_t lineEnd = structure.Next();  // CR, LF or the end of the text
+        std::int16_t style = 0;
+        if ((lineEnd < size && text[lineEnd] == '"') ||
+            !ParseStyle(text.data() + pathEnd + 2, text.data() + lineEnd, style)) {
+            break;
+        }
+        entries.AppendFromText(std::string_view(text.data() + pos + 1, nameEnd - pos - 1),
+                               std::string_view(text.data() + nameEnd + 3, pathEnd - nameEnd - 3),
+                               style);
+        ++lineNumber;
+        pos = NextLineStart(text, lineEnd);
+        if (pos == lineEnd + 2) structure.Next();  // the LF of a CR LF
+    }
+    return pos;
 }
 
 void AddLine(std::vector<LineRange>& ranges, std::size_t line) {
@@ -146,70 +267,32 @@ void AddLine(std::vector<LineRange>& ranges, std::size_t line) {
     }
 }
 
-// Cuts a file into lines ending at CR LF, LF or CR (the last may have no end).
-class LineSplitter {
-public:
-    explicit LineSplitter(std::string_view bytes) : bytes_(bytes) {}
-
-    bool Next(std::string_view& line) {
-        if (pos_ >= bytes_.size()) return false;
-        // The next LF is found once and kept, so that a file of CR-only lines is not searched
-        // to its end for every line.
-        if (nextLf_ == kNotSearched || nextLf_ < pos_) {
-            const void* lf = std::memchr(bytes_.data() + pos_, '\n', bytes_.size() - pos_);
-            nextLf_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes_.data())
-                         : bytes_.size();
-        }
-        const char* begin = bytes_.data() + pos_;
-        const std::size_t span = nextLf_ - pos_;
-        const void* cr = std::memchr(begin, '\r', span);
-        std::size_t length = span;
-        std::size_t skip = nextLf_ < bytes_.size() ? 1 : 0;
-        if (cr != nullptr) {
-            length = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
-            skip = length + 1 == span && nextLf_ < bytes_.size() ? 2 : 1;  // CR LF or a lone CR
-        }
-        line = std::string_view(begin, length);
-        pos_ += length + skip;
-        return true;
-    }
-
-private:
-    std::string_view bytes_;
-    std::size_t pos_ = 0;
-    std::size_t nextLf_ = kNotSearched;
-    static constexpr std::size_t kNotSearched = static_cast<std::size_t>(-1);
-};
-
 }  // namespace
 
-ParsedListFile ParseListFile(std::string_view bytes) {
-    ParsedListFile result;
+ParsedListFile ParseListFile(std::string bytes) {
+    ParsedListFile result{ProgramList(std::move(bytes)), {}, {}};
+    ProgramList& entries = result.entries;
+    const std::string_view text = entries.Text();
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        bytes.remove_prefix(kByteOrderMark.size());
-    }
-    result.entries.reserve(std::min<std::size_t>(
-        kMaxListEntries,
-        static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1));
+    const std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    // The shortest written record, "","",0 CR LF, takes 9 bytes.
+    entries.Reserve(std::min(kMaxListEntries, text.size() / 9 + 1));
 
-    LineSplitter lines(bytes);
-    std::string_view line;
     std::size_t lineNumber = 0;
-    while (lines.Next(line)) {
+    std::size_t pos = start;
+    while ((pos = ReadWrittenRecords(text, pos, entries, lineNumber)) < text.size()) {
         ++lineNumber;
-        if (result.entries.size() < kMaxListEntries && ParseWrittenRecord(line, result.entries)) {
-            continue;
-        }
-        RecordParser parser(line);
+        const std::size_t lineEnd = LineEnd(text, pos);
+        RecordParser parser(text.substr(pos, lineEnd - pos));
+        pos = NextLineStart(text, lineEnd);
         if (parser.IsBlankLine()) continue;
-        std::optional<Entry> entry = parser.Parse();
-        if (!entry) {
+        const std::optional<RecordFields> parsed = parser.Parse();
+        if (!parsed) {
             AddLine(result.unparsedLines, lineNumber);
-        } else if (result.entries.size() >= kMaxListEntries) {
+        } else if (entries.size() >= kMaxListEntries) {
             AddLine(result.linesPastLimit, lineNumber);
         } else {
-            result.entries.push_back(std::move(*entry));
+            entries.AppendFromText(parsed->name, parsed->path, parsed->style);
         }
     }
     return result;

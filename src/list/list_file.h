@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "list/module1.h"
+#include "list/program_list.h"
 
 namespace ostrevane {
 
@@ -17,6 +17,7 @@ inline constexpr std::size_t kMaxListEntries = 32767;
 void AppendListRecord(std::string& out, const Entry& entry);
 
 // The whole file for a list: its records in position order and nothing else.
+std::string FormatListFile(const ProgramList& entries);
 std::string FormatListFile(const std::vector<Entry>& entries);
 
 // A run of 1-based line numbers, first..last.
@@ -27,7 +28,7 @@ struct LineRange {
 };
 
 struct ParsedListFile {
-    std::vector<Entry> entries;
+    ProgramList entries;  // points into the file's bytes, which it keeps as its Text()
     std::vector<LineRange> unparsedLines;   // lines that hold no record
     std::vector<LineRange> linesPastLimit;  // records after the 32,767th
     bool Complete() const { return unparsedLines.empty() && linesPastLimit.empty(); }
@@ -37,7 +38,7 @@ struct ParsedListFile {
 // edited by hand are taken too: LF, CR LF or CR line ends, a last record without a line end,
 // blank lines, blanks around fields, fields without quotes, a leading UTF-8 byte-order mark.
 // Lines that still hold no record, and records past the limit, are reported, never guessed at.
-ParsedListFile ParseListFile(std::string_view bytes);
+ParsedListFile ParseListFile(std::string bytes);
 
 // "3, 7-9, 12" for the user; after `maxRanges` runs the rest is summed up as "and N more".
 std::string DescribeLines(const std::vector<LineRange>& lines, std::size_t maxRanges = 8);

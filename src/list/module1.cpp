@@ -34,23 +34,25 @@ Module1::Module1(Services services, std::string listFilePath)
     : services_(services), listFilePath_(std::move(listFilePath)) {}
 
 std::int16_t Module1::UBound() const {
-    if (entries_.empty()) Raise(kSubscriptOutOfRange);
-    return static_cast<std::int16_t>(entries_.size());
+    if (programs_.empty()) Raise(kSubscriptOutOfRange);
+    return static_cast<std::int16_t>(programs_.size());
 }
 
-const std::string& Module1::ProgName(std::int16_t position) const {
+std::size_t Module1::Index(std::int16_t position) const {
     if (position < 1 || position > UBound()) Raise(kSubscriptOutOfRange);
-    return entries_[static_cast<std::size_t>(position - 1)].name;
+    return static_cast<std::size_t>(position - 1);
 }
 
-const std::string& Module1::ProgPath(std::int16_t position) const {
-    if (position < 1 || position > UBound()) Raise(kSubscriptOutOfRange);
-    return entries_[static_cast<std::size_t>(position - 1)].path;
+std::string Module1::ProgName(std::int16_t position) const {
+    return std::string(programs_.Name(Index(position)));
+}
+
+std::string Module1::ProgPath(std::int16_t position) const {
+    return std::string(programs_.Path(Index(position)));
 }
 
 std::int16_t Module1::ProgStyle(std::int16_t position) const {
-    if (position < 1 || position > UBound()) Raise(kSubscriptOutOfRange);
-    return entries_[static_cast<std::size_t>(position - 1)].style;
+    return programs_.Style(Index(position));
 }
 
 void Module1::LoadList() {
@@ -59,7 +61,7 @@ void Module1::LoadList() {
 }
 
 bool Module1::ReadListFile() {
-    const FileSystem::ReadResult read = services_.files.ReadFile(listFilePath_);
+    FileSystem::ReadResult read = services_.files.ReadFile(listFilePath_);
     switch (read.status) {
         case FileSystem::ReadStatus::Missing:
             return false;
@@ -67,7 +69,7 @@ bool Module1::ReadListFile() {
             // Not a first run: the user's file is there, only out of reach. Writing the sample
             // over it would destroy it, so the list starts empty and the file is moved aside
             // before the first save (see SafeToReplaceListFile).
-            entries_.clear();
+            programs_.Clear();
             unreadableFileInPlace_ = true;
             Warn("Cannot read the program list '" + listFilePath_ + "': " + read.error +
                  "\r\nThe list starts empty. Before it is saved again, that file will be moved to "
@@ -75,15 +77,15 @@ bool Module1::ReadListFile() {
                  FreeBackupName(services_.files, listFilePath_) + "'.");
             return true;
         case FileSystem::ReadStatus::Ok:
-            TakeLoadedBytes(read.bytes);
+            TakeLoadedBytes(std::move(read.bytes));
             return true;
     }
     return true;
 }
 
-void Module1::TakeLoadedBytes(const std::string& bytes) {
-    ParsedListFile parsed = ParseListFile(bytes);
-    entries_ = std::move(parsed.entries);
+void Module1::TakeLoadedBytes(std::string bytes) {
+    ParsedListFile parsed = ParseListFile(std::move(bytes));
+    programs_ = std::move(parsed.entries);
     if (parsed.Complete()) return;
 
     // Some lines were left out. Their only copy is the file itself, so it is copied aside now,
@@ -96,8 +98,9 @@ void Module1::TakeLoadedBytes(const std::string& bytes) {
         text +=
             "\r\nPast the 32,767 programs the list can hold: " + LinesPhrase(parsed.linesPastLimit);
     }
-    originalToKeep_ = bytes;
-    const KeptCopy kept = KeepCopyOfListFile(services_.files, listFilePath_, bytes);
+    // The list still holds the file's bytes unchanged; only this rare case copies them.
+    originalToKeep_ = std::string(programs_.Text());
+    const KeptCopy kept = KeepCopyOfListFile(services_.files, listFilePath_, *originalToKeep_);
     if (kept.ok) {
         originalToKeep_.reset();
         text += "\r\nThe original file is kept as '" + kept.path + "'.";
@@ -143,8 +146,8 @@ bool Module1::WriteListFile(const std::string& bytes) {
 }
 
 void Module1::SaveList() {
-    if (!entries_.empty()) {
-        WriteListFile(FormatListFile(entries_));
+    if (!programs_.empty()) {
+        WriteListFile(FormatListFile(programs_));
         return;
     }
     // An empty list is stored as no file at all, so that the next start runs the set-up again.
@@ -158,28 +161,27 @@ void Module1::SaveList() {
 }
 
 void Module1::AddProgram(const std::string& name, const std::string& path, std::int16_t style) {
-    const Entry entry{name, path, style};
-    if (entries_.empty()) {
+    if (programs_.empty()) {
         // The list comes into being through the file: one record written, then read back.
         std::string record;
-        AppendListRecord(record, entry);
+        AppendListRecord(record, {name, path, style});
         if (WriteListFile(record)) {
             LoadList();
         } else {
             // The old file is untouched and reading it would lose the new entry; keep it here.
-            entries_.push_back(entry);
+            programs_.Append(name, path, style);
         }
         Call(hooks_.ClearLaunchMenu);
         Call(hooks_.BuildLaunchMenu);
         Call(hooks_.Populate_List);
         return;
     }
-    if (entries_.size() >= kMaxListEntries) {
+    if (programs_.size() >= kMaxListEntries) {
         // One more position would not fit in 16 bits; the list and its file stay as they are.
         Warn("The program list is full: it can hold no more than 32,767 programs.");
         return;
     }
-    entries_.push_back(entry);
+    programs_.Append(name, path, style);
     SaveList();
     Call(hooks_.ClearLaunchMenu);
     Call(hooks_.BuildLaunchMenu);
@@ -189,23 +191,15 @@ void Module1::ReplaceProgram(const std::string& name, const std::string& path, s
                              std::int16_t position) {
     if (position < 0 || position > UBound()) Raise(kSubscriptOutOfRange);
     if (position == 0) return;
-    Entry& entry = entries_[static_cast<std::size_t>(position - 1)];
-    entry.name = name;
-    entry.path = path;
-    entry.style = style;
+    programs_.Replace(static_cast<std::size_t>(position - 1), name, path, style);
 }
 
 void Module1::RemoveProgram(std::int16_t position) {
     // A position outside 0..n, or an empty list, changes nothing and goes to the caller.
     // Position 0 blanks no entry; the entries without a name still go.
     if (position < 0 || position > UBound()) Raise(kSubscriptOutOfRange);
-    if (position > 0) {
-        Entry& entry = entries_[static_cast<std::size_t>(position - 1)];
-        entry.name.clear();
-        entry.path.clear();
-    }
-    std::erase_if(entries_, [](const Entry& entry) { return entry.name.empty(); });
-    if (entries_.empty()) std::vector<Entry>().swap(entries_);  // the empty list holds no storage
+    if (position > 0) programs_.Blank(static_cast<std::size_t>(position - 1));
+    programs_.RemoveNameless();  // an empty list gives its storage back
     RefreshAll();
 }
 

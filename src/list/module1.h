@@ -6,19 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "list/program_list.h"
+
 namespace ostrevane {
 
 class FileSystem;
 class MessageBoxes;
 class WindowsFolder;
-
-// One program of the list.
-struct Entry {
-    std::string name;   // caption of its launch item and its row in the editor
-    std::string path;   // the command line that is started
-    std::int16_t style = 0;  // run style: 0 normal window, 1 minimized, 2 maximized
-    bool operator==(const Entry&) const = default;
-};
 
 // The calls the program list makes into the tray and the editor. Each does nothing until the
 // form that owns it is loaded.
@@ -43,11 +37,12 @@ public:
 
     // Reading the list. Each raises error 9 on an empty list or a position outside 1..n.
     std::int16_t UBound() const;
-    const std::string& ProgName(std::int16_t position) const;
-    const std::string& ProgPath(std::int16_t position) const;
+    std::string ProgName(std::int16_t position) const;
+    std::string ProgPath(std::int16_t position) const;
     std::int16_t ProgStyle(std::int16_t position) const;
-    bool IsEmpty() const { return entries_.empty(); }
-    const std::vector<Entry>& Entries() const { return entries_; }
+    bool IsEmpty() const { return programs_.empty(); }
+    std::size_t Count() const { return programs_.size(); }
+    std::vector<Entry> Entries() const { return programs_.ToEntries(); }
 
     void LoadList();
     void SaveList();
@@ -64,10 +59,12 @@ public:
     const std::string& ListFilePath() const { return listFilePath_; }
 
 private:
+    // The 0-based index of a 1-based position; error 9 outside 1..n.
+    std::size_t Index(std::int16_t position) const;
     void RunFirstRunSetUp();
     // One reading pass; false when the file does not exist.
     bool ReadListFile();
-    void TakeLoadedBytes(const std::string& bytes);
+    void TakeLoadedBytes(std::string bytes);
     // Writes the whole file atomically; on failure the old file stays and the user is warned.
     bool WriteListFile(const std::string& bytes);
     // Keeps a file that was not loaded whole before the first write over it.
@@ -76,7 +73,7 @@ private:
 
     Services services_;
     std::string listFilePath_;
-    std::vector<Entry> entries_;
+    ProgramList programs_;
     ListHooks hooks_;
     // The bytes of a list file that was loaded only in part and is not yet copied aside.
     std::optional<std::string> originalToKeep_;

@@ -43,16 +43,17 @@ TEST(ListFile, WritesRecordsByteForByteAndReadsThemBack) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(FormatListFile(c.entries), c.bytes);
         const ParsedListFile parsed = ParseListFile(c.bytes);
-        EXPECT_EQ(parsed.entries, c.entries);
+        EXPECT_EQ(parsed.entries.ToEntries(), c.entries);
         EXPECT_TRUE(parsed.Complete());
     }
     EXPECT_EQ(FormatListFile({{"SampleProg", "path", 0}}).size(), 23u);
 }
 
-// Any bytes but the quote, CR and LF may stand in a name or a path.
+// Any bytes but the quote, CR and LF may stand in a name or a path. Some texts are long enough
+// for a record to span the reader's 64-byte blocks.
 std::string RandomText(std::mt19937& random) {
     static const std::string kAlphabet = "aZ09 ,\t-_/\\.&'\x01\x7F\xC3\xA9\xFF"s + '\0';
-    std::uniform_int_distribution<int> length(0, 12);
+    std::uniform_int_distribution<int> length(0, random() % 4 == 0 ? 150 : 12);
     std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
     std::string text(static_cast<std::size_t>(length(random)), ' ');
     for (char& c : text) c = kAlphabet[pick(random)];
@@ -72,7 +73,7 @@ TEST(ListFile, EveryGeneratedListSurvivesTheFileUnchanged) {
         const std::string bytes = FormatListFile(entries);
         const ParsedListFile parsed = ParseListFile(bytes);
         ASSERT_TRUE(parsed.Complete()) << "round " << round;
-        ASSERT_EQ(parsed.entries, entries) << "round " << round;
+        ASSERT_EQ(parsed.entries.ToEntries(), entries) << "round " << round;
     }
 }
 
@@ -130,6 +131,10 @@ TEST(ListFile, ReadsHandEditedFilesAndNamesTheLinesItLeavesOut) {
         {"text after a closing quote", "\"a\"x,\"b\",1", {}, {{1, 1}}},
         {"a quote inside an unquoted field", "a\"b,\"c\",1", {}, {{1, 1}}},
         {"a quote inside a name cuts it short", "\"say \"hi\"\",\"p\",0", {}, {{1, 1}}},
+        {"a CR inside a quoted name ends its line",
+         "\"a\rb\",\"c\",0\r\n\"d\",\"e\",1",
+         {{"d", "e", 1}},
+         {{1, 2}}},
         {"good and bad lines mixed, numbered by any line end",
          "\"a\",\"b\",0\r\nbad\n\r\"c\",\"d\",1\rworse\r\nworst",
          {{"a", "b", 0}, {"c", "d", 1}},
@@ -138,7 +143,7 @@ TEST(ListFile, ReadsHandEditedFilesAndNamesTheLinesItLeavesOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ParsedListFile parsed = ParseListFile(c.bytes);
-        EXPECT_EQ(parsed.entries, c.entries);
+        EXPECT_EQ(parsed.entries.ToEntries(), c.entries);
         EXPECT_EQ(parsed.unparsedLines, c.unparsed);
         EXPECT_TRUE(parsed.linesPastLimit.empty());
     }
