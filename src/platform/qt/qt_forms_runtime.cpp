@@ -6,9 +6,10 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QThread>
 #include <QWidget>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "platform/qt/qt_form.h"
 
@@ -40,15 +41,20 @@ std::unique_ptr<Form> QtFormsRuntime::CreateForm(const FormSpec& design) {
     return std::make_unique<QtForm>(*this, design);
 }
 
-// Blocks for at least the given time. The painting and font preparation that the pause makes
-// room for are done first, inside it, so they do not lengthen the handler that pauses.
+// Blocks for the given time. The painting and font preparation that the pause makes room for
+// are done first, inside it, so they do not lengthen the handler that pauses. The pause ends at
+// its deadline, not a whole millisecond or a wake-up late: an animation of 32 pauses would
+// otherwise run many milliseconds long.
 void QtFormsRuntime::Sleep(int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     RepaintShownWindowsOncePerFrame();
     PrepareFonts();
-    const qint64 left = milliseconds - clock.elapsed();
-    if (left > 0) QThread::msleep(static_cast<unsigned long>(left));
+    // The kernel wakes a sleeper some 0.1-0.2 ms after the time asked for; the thread wakes that
+    // much early and yields until the deadline.
+    constexpr auto kWakeUpLatency = std::chrono::microseconds(250);
+    std::this_thread::sleep_until(deadline - kWakeUpLatency);
+    while (Clock::now() < deadline) std::this_thread::yield();
 }
 
 void QtFormsRuntime::PrepareFontDuringNextSleep(const QFont& font, const QString& text) {
