@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 
 #include "platform/qt/qt_form.h"
@@ -87,7 +88,8 @@ TEST_F(QtFormsTest, TheCloseBoxAsksTheOwnerAndTheWindowStays) {
 
 TEST_F(QtFormsTest, AFormUnloadedInsideItsOwnHandlerRaisesNothingMore) {
     auto form = MakeForm();
-    CommandButton& done = form->AddButton({.name = "cmdDone", .rect = {0, 0, 900, 300}, .caption = "Done!"});
+    CommandButton& done =
+        form->AddButton({.name = "cmdDone", .rect = {0, 0, 900, 300}, .caption = "Done!"});
     Timer& timer = form->AddTimer("tmrTick");
     int ticks = 0;
     timer.Tick = [&] { ++ticks; };
@@ -124,10 +126,27 @@ TEST_F(QtFormsTest, ATimerCountsOnlyWhileEnabledWithAnInterval) {
     EXPECT_EQ(ticks, seen);
 }
 
+// A pause wakes early and waits out the rest; it must never end before its time, also when
+// painting has taken part of it.
+TEST_F(QtFormsTest, APauseNeverEndsEarly) {
+    auto form = MakeForm();
+    form->Show();
+    for (int pause = 0; pause < 20; ++pause) {
+        const auto start = std::chrono::steady_clock::now();
+        runtime.Sleep(pause % 2 == 0 ? 1 : 11);
+        EXPECT_GE(std::chrono::steady_clock::now() - start,
+                  std::chrono::milliseconds(pause % 2 == 0 ? 1 : 11))
+            << "pause " << pause;
+    }
+}
+
 TEST_F(QtFormsTest, AModalFormReturnsWhenUnloaded) {
     auto form = MakeForm();
-    CommandButton& ok = form->AddButton(
-        {.name = "cmdOK", .rect = {0, 0, 900, 300}, .caption = "OK", .isDefault = true, .isCancel = true});
+    CommandButton& ok = form->AddButton({.name = "cmdOK",
+                                         .rect = {0, 0, 900, 300},
+                                         .caption = "OK",
+                                         .isDefault = true,
+                                         .isCancel = true});
     bool unloaded = false;
     ok.Click = [&] {
         form->Hide();
