@@ -36,20 +36,22 @@ AppInfo RunningAppInfo() {
 // Declared in the order they are built: each part only uses parts above it.
 struct Program::Parts {
     AppInfo app = RunningAppInfo();
-    QtFormsRuntime runtime{ProgramIcon()};
+    // One icon, its pictures shared by the windows, the tray and the application.
+    QIcon icon = ProgramIcon();
+    QtFormsRuntime runtime{icon};
     QtMessageBoxes boxes{app.Title};
     QtFileSystem files;
     QtWindowsFolder windowsFolder;
-    QtTray tray{runtime, ProgramIcon(), {}};
+    QtTray tray{runtime, icon, {}};
     LinuxShell shell;
     Module1 module1{{files, boxes, windowsFolder}, ListFilePath(app.Path)};
-    frmIcon icon{{runtime, tray, tray, tray, shell, boxes}, module1};
+    frmIcon trayForm{{runtime, tray, tray, tray, shell, boxes}, module1};
     frmEdit edit{{runtime, module1, boxes}};
     LinuxRegistry registry;
     QtFileLookup fileLookup;
     frmAbout about{{runtime, boxes, registry, fileLookup, shell}, app};
     // The start-up form; its hand-over loads the tray form.
-    frmSplash splash{runtime, app, [this] { icon.Load(); }};
+    frmSplash splash{runtime, app, [this] { trayForm.Load(); }};
     QtSessionEnd sessionEnd;
 };
 
@@ -58,19 +60,19 @@ Program::Program() {
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setApplicationName(QStringLiteral("Ostrevane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("ostrevane"));
-    QGuiApplication::setWindowIcon(ProgramIcon());
 
     parts_ = std::make_unique<Parts>();
     Parts& p = *parts_;
+    QGuiApplication::setWindowIcon(p.icon);
     // The system ending the program unloads the tray form, which takes its icon away.
     p.sessionEnd.EndRequested = [&p](QtSessionEnd::Cause cause) {
-        p.icon.Unload(cause == QtSessionEnd::Cause::Signal ? vbAppTaskManager : vbAppWindows);
+        p.trayForm.Unload(cause == QtSessionEnd::Cause::Signal ? vbAppTaskManager : vbAppWindows);
         p.runtime.End();
     };
-    p.icon.ShowAboutModal = [&p] { p.about.ShowModal(); };
+    p.trayForm.ShowAboutModal = [&p] { p.about.ShowModal(); };
     // "Edit Program List" opens the editor; every change of the list refills its program box
     // while it is loaded.
-    p.icon.ShowEditor = [&p] { p.edit.Show(); };
+    p.trayForm.ShowEditor = [&p] { p.edit.Show(); };
     p.module1.Hooks().Populate_List = [&p] { p.edit.Populate_List(); };
 }
 
@@ -78,6 +80,6 @@ Program::~Program() = default;
 
 void Program::Start() { parts_->splash.Load(); }
 
-frmIcon& Program::TrayForm() { return parts_->icon; }
+frmIcon& Program::TrayForm() { return parts_->trayForm; }
 
 }  // namespace ostrevane

@@ -140,6 +140,39 @@ TEST_F(QtFormsTest, APauseNeverEndsEarly) {
     }
 }
 
+// Unloading the last shown form gives Qt's font engines back; text still drawn afterwards, by a
+// widget that kept its font throughout and by a new form, must come out exactly as before.
+TEST_F(QtFormsTest, FontsAreReleasedOnlyWhenNoFormIsShownAndTextDrawsAsBefore) {
+    QLabel survivor(QStringLiteral("Ostrevane 1.1.0"));
+    survivor.setFont(QFont(QStringLiteral("Arial"), 20, QFont::Bold));
+    survivor.adjustSize();
+    const QImage before = survivor.grab().toImage();
+    const auto labelWidth = [this] {
+        auto form = MakeForm();
+        LabelSpec label;
+        label.name = "lblTitle";
+        label.caption = "Ostrevane 1.1.0";
+        label.rect = {0, 0, 100, 100};
+        label.font = FontSpec{"Arial", 20.0f, true};
+        label.autoSize = true;
+        form->AddLabel(label);
+        form->Show();
+        return Child(*form, "lblTitle")->width();
+    };
+
+    auto shown = MakeForm();
+    shown->Show();
+    const int widthBefore = labelWidth();  // unloaded while another form is shown
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runtime.MemoryReleases(), 0) << "released while a form was shown";
+
+    shown.reset();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(runtime.MemoryReleases(), 1);
+    EXPECT_EQ(survivor.grab().toImage(), before);
+    EXPECT_EQ(labelWidth(), widthBefore);
+}
+
 TEST_F(QtFormsTest, AModalFormReturnsWhenUnloaded) {
     auto form = MakeForm();
     CommandButton& ok = form->AddButton({.name = "cmdOK",

@@ -87,8 +87,7 @@ void QtLabel::FitToText() {
 }
 
 QtButton::QtButton(EventGate gate, QPushButton* button) : button_(button) {
-    QObject::connect(button, &QPushButton::clicked, button,
-                     [this, gate] { gate.Raise(Click); });
+    QObject::connect(button, &QPushButton::clicked, button, [this, gate] { gate.Raise(Click); });
 }
 
 std::string QtButton::Caption() const { return button_ ? S(button_->text()) : std::string(); }
@@ -144,7 +143,9 @@ int QtListBox::ListIndex() const {
     return selected.isEmpty() ? -1 : list_->row(selected.first());
 }
 
-int QtListBox::SelCount() const { return list_ ? static_cast<int>(list_->selectedItems().size()) : 0; }
+int QtListBox::SelCount() const {
+    return list_ ? static_cast<int>(list_->selectedItems().size()) : 0;
+}
 
 QtComboBox::QtComboBox(QComboBox* combo) : combo_(combo) {}
 

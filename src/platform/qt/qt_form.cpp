@@ -163,6 +163,7 @@ QtForm::~QtForm() {
         window_->hide();  // also ends a modal loop running on it
         window_->deleteLater();
     }
+    runtime_.ReleaseMemoryWhenNoFormIsShown();
 }
 
 QWidget* QtForm::ParentFor(Frame* frame) const {
@@ -196,9 +197,15 @@ Label& QtForm::AddLabel(const LabelSpec& design, Frame* frame) {
     label->setFont(font);
     Qt::Alignment alignment = Qt::AlignTop;
     switch (design.alignment) {
-        case TextAlignment::Left: alignment |= Qt::AlignLeft; break;
-        case TextAlignment::Right: alignment |= Qt::AlignRight; break;
-        case TextAlignment::Center: alignment |= Qt::AlignHCenter; break;
+        case TextAlignment::Left:
+            alignment |= Qt::AlignLeft;
+            break;
+        case TextAlignment::Right:
+            alignment |= Qt::AlignRight;
+            break;
+        case TextAlignment::Center:
+            alignment |= Qt::AlignHCenter;
+            break;
     }
     label->setAlignment(alignment);
     label->setWordWrap(design.wordWrap);

@@ -11,7 +11,6 @@
 #include "platform/forms.h"
 #include "platform/qt/qt_event_gate.h"
 
-
 namespace ostrevane {
 
 class QtFormsRuntime;

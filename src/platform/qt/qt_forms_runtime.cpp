@@ -2,13 +2,18 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <thread>
 
 #include "platform/qt/qt_form.h"
@@ -27,13 +32,12 @@ QtFormsRuntime::QtFormsRuntime(QIcon programIcon) : programIcon_(std::move(progr
     QFont::insertSubstitutions("Arial", {"Liberation Sans", "Arimo", "DejaVu Sans"});
     QFont::insertSubstitutions("MS Sans Serif", {"DejaVu Sans", "Liberation Sans"});
     // The first text laid out in a face reads the font configuration and loads the face, some
-    // 15 ms; done here, at start-up, it is not paid inside the first form's load.
-    for (const char* family : {"Arial", "MS Sans Serif"}) {
-        for (const bool bold : {false, true}) {
-            QFont font(QString::fromLatin1(family));
-            font.setBold(bold);
-            (void)QFontMetrics(font).horizontalAdvance(QStringLiteral("Ostrevane"));
-        }
+    // 15 ms; done here, at start-up, it is not paid inside the splash's load. The splash draws
+    // in Arial only; the other forms' face is loaded when one of them first opens.
+    for (const bool bold : {false, true}) {
+        QFont font(QStringLiteral("Arial"));
+        font.setBold(bold);
+        (void)QFontMetrics(font).horizontalAdvance(QStringLiteral("Ostrevane"));
     }
 }
 
@@ -78,6 +82,33 @@ void QtFormsRuntime::RepaintShownWindowsOncePerFrame() {
         if (window->isVisible()) window->repaint();
     }
     sinceRepaint_.start();
+}
+
+void QtFormsRuntime::ReleaseMemoryWhenNoFormIsShown() {
+    if (releaseScheduled_) return;
+    releaseScheduled_ = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [this] {
+        releaseScheduled_ = false;
+        ReleaseMemoryIfNoFormIsShown();
+    });
+}
+
+// Qt keeps a font engine for every face and size it has drawn until the program ends: the
+// splash's growing title alone leaves 32 of them, with their glyph caches and mapped font
+// files, about 1 MB that a program idling in the tray for days would hold for nothing.
+// Dropping the font cache is safe while fonts are still referenced: Qt starts a new cache and
+// makes the engines again when text is next drawn, a millisecond or so per face and size.
+void QtFormsRuntime::ReleaseMemoryIfNoFormIsShown() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<QDialog*>(window)) return;
+    }
+    // The windows of the forms unloaded so far, which still hold their fonts.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QFont::cleanup();
+    ++memoryReleases_;
+#if defined(__GLIBC__)
+    malloc_trim(0);  // the freed heap goes back to the system, not only to the allocator
+#endif
 }
 
 void QtFormsRuntime::End() {

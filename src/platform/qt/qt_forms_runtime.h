@@ -32,9 +32,15 @@ public:
     // otherwise be idle: a label that is being resized step by step gets its next size ready.
     void PrepareFontDuringNextSleep(const QFont& font, const QString& text);
 
+    // Called when a form is unloaded. Once control is back in the event loop, if no form or
+    // message box is shown, Qt's font engines and the heap they leave are given back.
+    void ReleaseMemoryWhenNoFormIsShown();
+    int MemoryReleases() const { return memoryReleases_; }
+
 private:
     void RepaintShownWindowsOncePerFrame();
     void PrepareFonts();
+    void ReleaseMemoryIfNoFormIsShown();
 
     QIcon programIcon_;
     float twipsPerPixelX_ = 15.0f;
@@ -43,6 +49,8 @@ private:
     int frameMilliseconds_ = 16;
     QElapsedTimer sinceRepaint_;
     std::vector<std::pair<QFont, QString>> fontsToPrepare_;
+    bool releaseScheduled_ = false;
+    int memoryReleases_ = 0;
 };
 
 }  // namespace ostrevane

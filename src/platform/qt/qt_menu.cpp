@@ -58,7 +58,8 @@ QMenu* QtMenu::Widget() {
 
 MenuItem& QtMenu::AddItem(const MenuItemSpec& design) {
     QAction* action = TakeAction();
-    const auto at = items_.insert(items_.end(), std::make_unique<QtMenuItem>(runtime_, action, design));
+    const auto at =
+        items_.insert(items_.end(), std::make_unique<QtMenuItem>(runtime_, action, design));
     places_.emplace(at->get(), at);
     Changed();
     return **at;
