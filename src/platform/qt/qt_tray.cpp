@@ -108,6 +108,8 @@ public:
     void PopupMenu(Menu& menu) override {
         QPointer<QMenu> widget = static_cast<QtMenu&>(menu).Widget();
         if (widget) widget->exec(QCursor::pos());
+        // The popup's fonts are not kept while the program idles in the tray.
+        tray_.runtime_.ReleaseMemoryWhenNoFormIsShown();
     }
 
     HMENU MenuBarHandle() const { return menuHandle_; }
@@ -126,7 +128,7 @@ private:
     std::vector<std::unique_ptr<QtPictureBox>> pictureBoxes_;
 };
 
-QtTray::QtTray(const QtFormsRuntime& runtime, QIcon programIcon, Options options)
+QtTray::QtTray(QtFormsRuntime& runtime, QIcon programIcon, Options options)
     : runtime_(runtime), programIcon_(std::move(programIcon)), options_(std::move(options)) {
     if (!options_.statusNotifierHostPresent)
         options_.statusNotifierHostPresent = StatusNotifierHostPresent;

@@ -52,7 +52,7 @@ public:
         std::function<bool()> xembedTrayPresent;
     };
 
-    QtTray(const QtFormsRuntime& runtime, QIcon programIcon, Options options);
+    QtTray(QtFormsRuntime& runtime, QIcon programIcon, Options options);
     ~QtTray() override;
 
     std::int32_t Shell_NotifyIconA(std::uint32_t dwMessage, const NOTIFYICONDATA& data) override;
@@ -89,7 +89,7 @@ private:
     void DeliverLater(HWND hWnd, int mouseMessage);
     QtMenu* PopupOf(HWND pictureBox) const;
 
-    const QtFormsRuntime& runtime_;
+    QtFormsRuntime& runtime_;
     QIcon programIcon_;
     Options options_;
     bool trayLooked_ = false;  // the wait is over: icons are created at once from now on
