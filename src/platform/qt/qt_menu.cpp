@@ -32,7 +32,17 @@ void QtMenuItem::SetVisible(bool visible) {
     action_->setVisible(visible);
 }
 
-QtMenu::QtMenu(const QtFormsRuntime& runtime) : runtime_(runtime), menu_(new QMenu) {
+namespace {
+
+// A QMenu that can give its window back between showings.
+class PopupWidget : public QMenu {
+public:
+    using QWidget::destroy;
+};
+
+}  // namespace
+
+QtMenu::QtMenu(const QtFormsRuntime& runtime) : runtime_(runtime), menu_(new PopupWidget) {
     // A host that shows the exported menu itself announces it: the menu is brought up to date.
     QObject::connect(menu_, &QMenu::aboutToShow, &alive_, [this] { Sync(); });
 }
@@ -54,6 +64,13 @@ QtMenu::~QtMenu() {
 QMenu* QtMenu::Widget() {
     Sync();
     return menu_;
+}
+
+// A shown menu keeps its window, and with it an image of the menu's size shared with the
+// display server, until it is deleted. Qt makes both again when the menu is next shown.
+void ReleaseMenuWindow(QMenu& menu) {
+    if (auto* popup = dynamic_cast<PopupWidget*>(&menu); popup && !popup->isVisible())
+        popup->destroy();
 }
 
 MenuItem& QtMenu::AddItem(const MenuItemSpec& design) {

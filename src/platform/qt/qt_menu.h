@@ -38,6 +38,9 @@ private:
     bool visible_;
 };
 
+// Frees the window of a QtMenu's QMenu that is not shown, with the memory its picture takes.
+void ReleaseMenuWindow(QMenu& menu);
+
 // A top-level menu as a QMenu. The QMenu is deleted later, not at once, since the command that
 // destroys the menu may run while the menu is still on the way back from showing. Its actions
 // have no parent: Qt removes a child from its parent's list in time proportional to the list,

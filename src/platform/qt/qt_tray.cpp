@@ -107,9 +107,15 @@ public:
     void Hide() override {}
     void PopupMenu(Menu& menu) override {
         QPointer<QMenu> widget = static_cast<QtMenu&>(menu).Widget();
-        if (widget) widget->exec(QCursor::pos());
-        // The popup's fonts are not kept while the program idles in the tray.
-        tray_.runtime_.ReleaseMemoryWhenNoFormIsShown();
+        if (!widget) return;
+        // A command chosen from the popup runs inside exec and may unload the tray form (Exit),
+        // destroying this window and the menu: nothing of theirs is touched after it.
+        QtFormsRuntime& runtime = tray_.runtime_;
+        widget->exec(QCursor::pos());
+        if (runtime.HasEnded()) return;
+        // The popup's window and fonts are not kept while the program idles in the tray.
+        if (widget) ReleaseMenuWindow(*widget);
+        runtime.ReleaseMemoryWhenNoFormIsShown();
     }
 
     HMENU MenuBarHandle() const { return menuHandle_; }
