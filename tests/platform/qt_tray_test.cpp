@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <memory>
 #include <vector>
@@ -111,6 +113,38 @@ TEST_F(QtTrayTest, TheDefaultItemIsChosenByShownPositionAndStaysThroughRebuilds)
     EXPECT_EQ(Shown(tray), (std::vector<std::string>{"Editor", "Shell", "-", "Edit Program List",
                                                      "About Ostrel", "*Exit Ostrel"}));
     EXPECT_EQ(tray.SetMenuDefaultItem(menu, 9, 1), 0) << "no item at that position";
+}
+
+// Chooses the item with this caption from the next popup, as a click would, and closes it.
+void ChooseFromNextPopup(const QString& caption) {
+    QTimer::singleShot(0, [caption] {
+        QWidget* shown = QApplication::activePopupWidget();
+        ASSERT_NE(shown, nullptr);
+        for (QAction* action : shown->actions()) {
+            if (action->text() == caption) action->trigger();
+        }
+        shown->hide();
+    });
+}
+
+TEST_F(QtTrayTest, ThePopupGivesItsWindowBackAndACommandChosenFromItMayUnloadTheForm) {
+    QtTray& tray = MakeTray(0);
+    BuildForm(tray);
+    int chosen = 0;
+    exit->Click = [&] { ++chosen; };
+    ChooseFromNextPopup("Exit Ostrel");
+    form->PopupMenu(*popup);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_FALSE(PopupWidget(tray)->testAttribute(Qt::WA_WState_Created))
+        << "the closed popup kept its window";
+
+    // Shown again; this time the command unloads the tray form, menu and all, while the popup
+    // is still on its way back.
+    exit->Click = [&] { form.reset(); };
+    ChooseFromNextPopup("Exit Ostrel");
+    TrayFormWindow* window = form.get();
+    window->PopupMenu(*popup);
+    EXPECT_EQ(form, nullptr);
 }
 
 TEST_F(QtTrayTest, TheFirstIconWaitsForATrayToAppear) {

@@ -87,7 +87,7 @@ void QtFormsRuntime::RepaintShownWindowsOncePerFrame() {
 void QtFormsRuntime::ReleaseMemoryWhenNoFormIsShown() {
     if (releaseScheduled_) return;
     releaseScheduled_ = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), [this] {
+    QTimer::singleShot(0, &alive_, [this] {
         releaseScheduled_ = false;
         ReleaseMemoryIfNoFormIsShown();
     });

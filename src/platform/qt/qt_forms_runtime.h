@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QIcon>
+#include <QObject>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -50,6 +51,8 @@ private:
     QElapsedTimer sinceRepaint_;
     std::vector<std::pair<QFont, QString>> fontsToPrepare_;
     bool releaseScheduled_ = false;
+    // What queued calls into this object are tied to, so that none runs after it is gone.
+    QObject alive_;
     int memoryReleases_ = 0;
 };
 
