@@ -99,6 +99,7 @@ void QtFormsRuntime::ReleaseMemoryWhenNoFormIsShown() {
 // Dropping the font cache is safe while fonts are still referenced: Qt starts a new cache and
 // makes the engines again when text is next drawn, a millisecond or so per face and size.
 void QtFormsRuntime::ReleaseMemoryIfNoFormIsShown() {
+    if (QApplication::activePopupWidget()) return;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && qobject_cast<QDialog*>(window)) return;
     }

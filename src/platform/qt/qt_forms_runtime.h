@@ -33,8 +33,9 @@ public:
     // otherwise be idle: a label that is being resized step by step gets its next size ready.
     void PrepareFontDuringNextSleep(const QFont& font, const QString& text);
 
-    // Called when a form is unloaded. Once control is back in the event loop, if no form or
-    // message box is shown, Qt's font engines and the heap they leave are given back.
+    // Called when a form is unloaded or a popup closes. Once control is back in the event loop,
+    // if no form, message box or popup is shown, Qt's font engines and the heap they leave are
+    // given back.
     void ReleaseMemoryWhenNoFormIsShown();
     int MemoryReleases() const { return memoryReleases_; }
 
