@@ -133,7 +133,15 @@ private:
     std::size_t pos_ = 0;
 };
 
-bool IsStructural(char c) { return c == '"' || c == '\r' || c == '\n'; }
+// One bit per byte of up to 64 bytes, set where the byte is a quote, CR or LF.
+std::uint64_t StructuralBitsOneByOne(const char* bytes, std::size_t count) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char c = bytes[i];
+        bits |= static_cast<std::uint64_t>(c == '"' || c == '\r' || c == '\n') << i;
+    }
+    return bits;
+}
 
 // One bit per byte of a 64-byte block, set where the byte is a quote, CR or LF.
 std::uint64_t StructuralBits(const char* block) {
@@ -152,9 +160,7 @@ std::uint64_t StructuralBits(const char* block) {
     }
     return bits;
 #else
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 64; ++i) bits |= static_cast<std::uint64_t>(IsStructural(block[i])) << i;
-    return bits;
+    return StructuralBitsOneByOne(block, 64);
 #endif
 }
 
@@ -187,10 +193,7 @@ public:
 private:
     std::uint64_t BlockBits() const {
         if (block_ + 64 <= text_.size()) return StructuralBits(text_.data() + block_);
-        std::uint64_t bits = 0;
-        for (std::size_t i = block_; i < text_.size(); ++i)
-            bits |= static_cast<std::uint64_t>(IsStructural(text_[i])) << (i - block_);
-        return bits;
+        return StructuralBitsOneByOne(text_.data() + block_, text_.size() - block_);
     }
 
     std::string_view text_;
