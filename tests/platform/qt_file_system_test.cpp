@@ -169,7 +169,10 @@ TEST_F(QtFileSystemTest, AKilledSaveLeavesTheOldOrTheNewListNeverAMixture) {
             QtFileSystem saver;
             const char started = 1;
             if (write(ready[1], &started, 1) != 1) _exit(1);
-            for (unsigned i = 0;; ++i) saver.WriteFileAtomically(path, i % 2 ? listA : listB);
+            // Each round starts with the other list, so that both are seen even when every
+            // kill lands after the first save (a slow disk or a sanitizer build).
+            for (unsigned i = static_cast<unsigned>(round);; ++i)
+                saver.WriteFileAtomically(path, i % 2 ? listA : listB);
         }
         close(ready[1]);
         char started = 0;
