@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-program=$(realpath "${1:-build/app/src/ostrevane}")
+program=$(realpath -m "${1:-build/app/src/ostrevane}")
 rounds=${2:-5}
 display=:97
 
