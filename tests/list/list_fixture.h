@@ -11,6 +11,7 @@
 #include "platform/memory/memory_message_boxes.h"
 #include "platform/memory/memory_windows_folder.h"
 #include "platform/runtime_error.h"
+#include "support/error_number.h"
 
 namespace ostrevane {
 
@@ -44,16 +45,5 @@ protected:
     Module1 list{{files, boxes, windowsFolder}, kListPath};
     std::vector<std::string> calls;
 };
-
-// The number of the run-time error `body` raises, or 0.
-template <typename Body>
-int ErrorNumberOf(Body&& body) {
-    try {
-        body();
-    } catch (const RuntimeError& error) {
-        return error.Number();
-    }
-    return 0;
-}
 
 }  // namespace ostrevane

@@ -13,6 +13,7 @@
 
 #include "platform/qt/linux_shell.h"
 #include "platform/runtime_error.h"
+#include "support/error_number.h"
 
 namespace ostrevane {
 namespace {
@@ -34,15 +35,6 @@ bool WaitForFile(const fs::path& path) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
-}
-
-int ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RuntimeError& error) {
-        return error.Number();
-    }
-    return 0;
 }
 
 class LinuxShellTest : public ::testing::Test {
@@ -138,11 +130,11 @@ TEST_F(LinuxShellTest, AProgramThatCannotStartIsErrorFiftyThree) {
     WriteScript(folder_ / "bad-interpreter", "#!/nonexistent/interpreter\n");
     for (const std::string name :
          {"missing", "not-executable", "not-a-program", "a-folder", "bad-interpreter"}) {
-        EXPECT_EQ(ErrorOf([&] { shell_.Shell((folder_ / name).string(), 1); }), kFileNotFound)
+        EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell((folder_ / name).string(), 1); }), kFileNotFound)
             << name;
     }
-    EXPECT_EQ(ErrorOf([&] { shell_.Shell("", 1); }), kFileNotFound);
-    EXPECT_EQ(ErrorOf([&] { shell_.Shell("ostrevane-no-such-program-on-path", 1); }),
+    EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell("", 1); }), kFileNotFound);
+    EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell("ostrevane-no-such-program-on-path", 1); }),
               kFileNotFound);
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
@@ -153,14 +145,15 @@ TEST_F(LinuxShellTest, AcceptsTheDesktopsWindowStylesOnly) {
     const std::string command = (folder_ / "reporter").string();
     for (const std::int16_t style : {0, 1, 2, 3, 4, 6}) {
         fs::remove(report_);
-        EXPECT_EQ(ErrorOf([&] { shell_.Shell(command, style); }), 0) << style;
+        EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell(command, style); }), 0) << style;
         EXPECT_TRUE(WaitForFile(report_)) << style;
     }
     for (const std::int16_t style : {-1, 5, 7, 32767}) {
-        EXPECT_EQ(ErrorOf([&] { shell_.Shell(command, style); }), kInvalidProcedureCall) << style;
+        EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell(command, style); }), kInvalidProcedureCall)
+            << style;
     }
     // The style is refused before the program is looked for.
-    EXPECT_EQ(ErrorOf([&] { shell_.Shell((folder_ / "missing").string(), 5); }),
+    EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell((folder_ / "missing").string(), 5); }),
               kInvalidProcedureCall);
 }
 

@@ -3,18 +3,10 @@
 #include "platform/memory/memory_tray.h"
 #include "platform/menu_control_array.h"
 #include "platform/runtime_error.h"
+#include "support/error_number.h"
 
 namespace ostrevane {
 namespace {
-
-int ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RuntimeError& error) {
-        return error.Number();
-    }
-    return 0;
-}
 
 // A menu with a hidden template, the array's elements after it and one fixed item after them.
 class MenuControlArrayTest : public testing::Test {
@@ -70,10 +62,10 @@ TEST_F(MenuControlArrayTest, ChoosingAnElementRaisesClickWithItsIndex) {
 
 TEST_F(MenuControlArrayTest, MisusedElementsAreRunTimeErrors) {
     array.Load(1);
-    EXPECT_EQ(ErrorOf([&] { array.Load(1); }), kObjectAlreadyLoaded);
-    EXPECT_EQ(ErrorOf([&] { array.Unload(0); }), kCannotUnloadDesignControl);
-    EXPECT_EQ(ErrorOf([&] { array.Unload(2); }), kControlArrayElementMissing);
-    EXPECT_EQ(ErrorOf([&] { array(2); }), kControlArrayElementMissing);
+    EXPECT_EQ(ErrorNumberOf([&] { array.Load(1); }), kObjectAlreadyLoaded);
+    EXPECT_EQ(ErrorNumberOf([&] { array.Unload(0); }), kCannotUnloadDesignControl);
+    EXPECT_EQ(ErrorNumberOf([&] { array.Unload(2); }), kControlArrayElementMissing);
+    EXPECT_EQ(ErrorNumberOf([&] { array(2); }), kControlArrayElementMissing);
     EXPECT_EQ(array.UBound(), 1);
 }
 

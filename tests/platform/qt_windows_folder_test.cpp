@@ -7,6 +7,7 @@
 
 #include "platform/qt/qt_windows_folder.h"
 #include "platform/runtime_error.h"
+#include "support/error_number.h"
 
 namespace ostrevane {
 namespace {
@@ -38,15 +39,6 @@ protected:
         QFile file(Path("config/autostart/Ostrevane.desktop"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-    static int ErrorOf(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const RuntimeError& error) {
-            return error.Number();
-        }
-        return 0;
-    }
-
     QTemporaryDir home;
     QtWindowsFolder folder;
 };
@@ -60,21 +52,21 @@ TEST_F(QtWindowsFolderTest, TheWindowsFolderIsVirtual) {
 
 TEST_F(QtWindowsFolderTest, CopyingTheShortcutIntoStartUpMakesTheProgramStartAtLogin) {
     Install("system-b", "[Desktop Entry]\nName=from b\n");
-    EXPECT_EQ(ErrorOf([&] { folder.FileCopy(kSource, kTarget); }), 0);
+    EXPECT_EQ(ErrorNumberOf([&] { folder.FileCopy(kSource, kTarget); }), 0);
     EXPECT_EQ(Autostart(), "[Desktop Entry]\nName=from b\n");
 
     // The user's own entry comes first, and a second copy replaces the first.
     Install("data-home", "[Desktop Entry]\nName=mine\n");
     Install("system-a", "[Desktop Entry]\nName=from a\n");
-    EXPECT_EQ(ErrorOf([&] { folder.FileCopy(kSource, kTarget); }), 0);
+    EXPECT_EQ(ErrorNumberOf([&] { folder.FileCopy(kSource, kTarget); }), 0);
     EXPECT_EQ(Autostart(), "[Desktop Entry]\nName=mine\n");
 }
 
 TEST_F(QtWindowsFolderTest, AProgramNeverInstalledHasNoShortcutToCopy) {
-    EXPECT_EQ(ErrorOf([&] { folder.FileCopy(kSource, kTarget); }), kFileNotFound);
+    EXPECT_EQ(ErrorNumberOf([&] { folder.FileCopy(kSource, kTarget); }), kFileNotFound);
     EXPECT_EQ(Autostart(), "<missing>");
     Install("system-a", "x");
-    EXPECT_EQ(ErrorOf([&] { folder.FileCopy("C:\\WINDOWS\\elsewhere.lnk", kTarget); }),
+    EXPECT_EQ(ErrorNumberOf([&] { folder.FileCopy("C:\\WINDOWS\\elsewhere.lnk", kTarget); }),
               kFileNotFound);
 }
 
