@@ -13,41 +13,46 @@
 
 namespace ostrevane {
 
+namespace {
+
+// Room one record takes beyond its name and path: quotes, commas, CR LF and "-32768" at most.
+constexpr std::size_t kRecordOverhead = 8 + 6;
+
+// Writes one record at `at`, which has room for it, and returns where it ends.
+char* PutRecord(char* at, std::string_view name, std::string_view path, std::int16_t style) {
+    const auto put = [&at](std::string_view text) {
+        std::memcpy(at, text.data(), text.size());
+        at += text.size();
+    };
+    *at++ = '"';
+    put(name);
+    put("\",\"");
+    put(path);
+    put("\",");
+    at = std::to_chars(at, at + 6, style).ptr;
+    put("\r\n");
+    return at;
+}
+
+}  // namespace
+
 void AppendListRecord(std::string& out, const Entry& entry) {
-    char style[8];
-    const auto [end, ec] = std::to_chars(style, style + sizeof style, entry.style);
-    (void)ec;  // an int16 always fits in eight characters
-    out += '"';
-    out += entry.name;
-    out += "\",\"";
-    out += entry.path;
-    out += "\",";
-    out.append(style, end);
-    out += "\r\n";
+    const std::size_t start = out.size();
+    out.resize(start + entry.name.size() + entry.path.size() + kRecordOverhead);
+    char* end = PutRecord(out.data() + start, entry.name, entry.path, entry.style);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string FormatListFile(const ProgramList& entries) {
     // One buffer, sized for the longest style, filled by plain copies, then cut to length: the
     // file is written with a single call.
-    constexpr std::size_t kRecordOverhead = 8 + 6;  // quotes, commas, CR LF; "-32768" at most
     std::size_t size = 0;
     for (std::size_t i = 0; i < entries.size(); ++i)
         size += entries.Name(i).size() + entries.Path(i).size() + kRecordOverhead;
     std::string out(size, '\0');
     char* at = out.data();
-    const auto put = [&at](std::string_view text) {
-        std::memcpy(at, text.data(), text.size());
-        at += text.size();
-    };
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        *at++ = '"';
-        put(entries.Name(i));
-        put("\",\"");
-        put(entries.Path(i));
-        put("\",");
-        at = std::to_chars(at, at + 6, entries.Style(i)).ptr;
-        put("\r\n");
-    }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        at = PutRecord(at, entries.Name(i), entries.Path(i), entries.Style(i));
     out.resize(static_cast<std::size_t>(at - out.data()));
     return out;
 }
