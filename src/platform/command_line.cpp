@@ -1,9 +1,24 @@
 #include "platform/command_line.h"
 
+#include <cctype>
+
 namespace ostrevane {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// Tabs are control characters: a command line that holds one is refused before splitting.
+bool IsBlank(char c) { return c == ' '; }
+
+// Letters and digits, counting every byte of a UTF-8 sequence as part of a letter.
+bool IsWordCharacter(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 || std::isalnum(byte) != 0;
+}
+
+// Where the group a quote at `quote` opens is closed, or npos when that quote opens none.
+std::size_t ClosingQuote(const std::string& commandLine, std::size_t quote) {
+    if (quote > 0 && IsWordCharacter(commandLine[quote - 1])) return std::string::npos;
+    return commandLine.find('\'', quote + 1);
+}
 
 std::optional<std::string> FindProgram(
     const std::string& word, const std::string& searchPath,
@@ -29,6 +44,14 @@ std::optional<std::string> FindProgram(
 
 }  // namespace
 
+bool HoldsControlCharacter(std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) return true;
+    }
+    return false;
+}
+
 std::vector<CommandWord> SplitCommandLine(const std::string& commandLine) {
     std::vector<CommandWord> words;
     std::string blanks;
@@ -42,12 +65,12 @@ std::vector<CommandWord> SplitCommandLine(const std::string& commandLine) {
         word.blanksBefore = words.empty() ? std::string() : blanks;
         blanks.clear();
         while (i < commandLine.size() && !IsBlank(commandLine[i])) {
-            if (commandLine[i] == '\'') {
+            const std::size_t close =
+                commandLine[i] == '\'' ? ClosingQuote(commandLine, i) : std::string::npos;
+            if (close != std::string::npos) {
                 word.quoted = true;
-                const std::size_t close = commandLine.find('\'', i + 1);
-                const std::size_t end = close == std::string::npos ? commandLine.size() : close;
-                word.text += commandLine.substr(i + 1, end - i - 1);
-                i = close == std::string::npos ? end : close + 1;
+                word.text.append(commandLine, i + 1, close - i - 1);
+                i = close + 1;
             } else {
                 word.text += commandLine[i++];
             }
@@ -60,6 +83,12 @@ std::vector<CommandWord> SplitCommandLine(const std::string& commandLine) {
 std::optional<ResolvedCommand> ResolveCommandLine(
     const std::string& commandLine, const std::string& searchPath,
     const std::function<bool(const std::string&)>& isExecutable) {
+    if (HoldsControlCharacter(commandLine)) return std::nullopt;
+    // A path as the file dialog fills it in may hold blanks and quotes of its own.
+    if (auto program = FindProgram(commandLine, searchPath, isExecutable)) {
+        return ResolvedCommand{*program, {commandLine}};
+    }
+
     const std::vector<CommandWord> words = SplitCommandLine(commandLine);
     if (words.empty()) return std::nullopt;
 

@@ -115,6 +115,14 @@ TEST_F(LinuxShellTest, FindsProgramsOnPathAndInFoldersWithBlanks) {
     shell_.Shell((folder_ / "My Tools" / "run").string() + " --fast", 3);
     ASSERT_TRUE(WaitForFile(report_));
     EXPECT_EQ(ReportedArguments(), (std::vector<std::string>{"--fast"}));
+
+    // An apostrophe in a folder's name, as the file dialog fills it in.
+    WriteScript(folder_ / "Bob's tools" / "run",
+                "#!/bin/sh\nexec \"" + (folder_ / "reporter").string() + "\" \"$@\"\n");
+    fs::remove(report_);
+    shell_.Shell((folder_ / "Bob's tools" / "run").string() + " 'two words'", 1);
+    ASSERT_TRUE(WaitForFile(report_));
+    EXPECT_EQ(ReportedArguments(), (std::vector<std::string>{"two words"}));
 }
 
 TEST_F(LinuxShellTest, NeverRunsTheCommandLineThroughAShell) {
@@ -134,6 +142,11 @@ TEST_F(LinuxShellTest, AProgramThatCannotStartIsErrorFiftyThree) {
             << name;
     }
     EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell("", 1); }), kFileNotFound);
+    // The system would read the path only up to a NUL and start the program before it.
+    const std::string reporter = (folder_ / "reporter").string();
+    EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell(reporter + std::string("\0 x", 3), 1); }),
+              kFileNotFound);
+    EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell(reporter + "\n", 1); }), kFileNotFound);
     EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell("ostrevane-no-such-program-on-path", 1); }),
               kFileNotFound);
     errno = 0;

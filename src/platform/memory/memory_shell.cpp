@@ -1,12 +1,16 @@
 #include "platform/memory/memory_shell.h"
 
+#include "platform/command_line.h"
 #include "platform/runtime_error.h"
 
 namespace ostrevane {
 
 std::uint32_t MemoryShell::Shell(const std::string& commandLine, std::int16_t windowStyle) {
     if (!IsAcceptedWindowStyle(windowStyle)) Raise(kInvalidProcedureCall);
-    if (startable_.count(commandLine) == 0) Raise(kFileNotFound);
+    // As on the desktop, a control character starts nothing even where a test declared it.
+    if (startable_.count(commandLine) == 0 || HoldsControlCharacter(commandLine)) {
+        Raise(kFileNotFound);
+    }
     started_.push_back({commandLine, windowStyle});
     return static_cast<std::uint32_t>(1000 + started_.size());
 }

@@ -9,8 +9,9 @@
 
 namespace ostrevane {
 
-// Records the programs started. Only command lines a test declared startable start; any other
-// raises error 53, and a refused window style raises error 5, as on the desktop.
+// Records the programs started. Only command lines a test declared startable start; any other,
+// and any that holds a control character, raises error 53, and a refused window style raises
+// error 5, as on the desktop.
 class MemoryShell : public ProgramShell {
 public:
     struct Started {
