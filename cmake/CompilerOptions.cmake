@@ -17,3 +17,14 @@ if(OSTREVANE_SANITIZE)
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(ostrevane_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(OSTREVANE_FUZZ)
+    # The fuzz targets link the project's own libraries, so every target of a fuzz build carries
+    # libFuzzer's coverage instrumentation and the sanitizers; give it a build tree of its own.
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "OSTREVANE_FUZZ needs clang: configure with CXX=clang++-14")
+    endif()
+    target_compile_options(ostrevane_options INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+        -fno-omit-frame-pointer)
+    target_link_options(ostrevane_options INTERFACE -fsanitize=address,undefined)
+endif()

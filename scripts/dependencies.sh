@@ -14,6 +14,10 @@ OSTREVANE_TEST_PACKAGES=(
     xvfb xauth trayer xdotool x11-utils imagemagick dbus-daemon
     desktop-file-utils appstream
 )
+# The fuzz targets: clang and its runtime libraries, which hold libFuzzer.
+OSTREVANE_FUZZ_PACKAGES=(
+    clang-14 libclang-rt-14-dev
+)
 
 ostrevane_require_packages() {
     local missing=()

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds Ostrevane and runs every test: the unit, offscreen Qt and end-to-end tests with
 # warnings as errors, then the unit and Qt tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, then builds the fuzz targets with clang and runs each for a bounded
+# time (OSTREVANE_FUZZ_SECONDS, 60 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/dependencies.sh
-ostrevane_require_packages "${OSTREVANE_BUILD_PACKAGES[@]}" "${OSTREVANE_TEST_PACKAGES[@]}"
+ostrevane_require_packages "${OSTREVANE_BUILD_PACKAGES[@]}" "${OSTREVANE_TEST_PACKAGES[@]}" \
+    "${OSTREVANE_FUZZ_PACKAGES[@]}"
 
 jobs=$(nproc)
 
@@ -24,3 +26,18 @@ echo "== Unit and Qt tests under the sanitizers"
 # looked for in the unit tests, which run the project's own code alone.
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -L unit
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -L qt
+
+echo "== Fuzz targets, built with clang, each run for a bounded time"
+fuzzers=(list_file command_line)
+fuzz_seconds=${OSTREVANE_FUZZ_SECONDS:-60}
+CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DOSTREVANE_WERROR=ON -DOSTREVANE_FUZZ=ON -DOSTREVANE_BUILD_TESTS=OFF -DOSTREVANE_BUILD_BENCH=OFF
+cmake --build build/fuzz --target "${fuzzers[@]/%/_fuzzer}"
+for name in "${fuzzers[@]}"; do
+    # New inputs go to a scratch folder so the seed corpus stays as committed; an input that
+    # fails is kept beside it and named in the output.
+    findings=build/fuzz/findings/$name
+    rm -rf "$findings" && mkdir -p "$findings/corpus"
+    "build/fuzz/fuzz/${name}_fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 \
+        -print_final_stats=1 -artifact_prefix="$findings/" "$findings/corpus" "fuzz/corpus/$name"
+done
