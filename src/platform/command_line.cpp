@@ -1,17 +1,16 @@
 #include "platform/command_line.h"
 
-#include <cctype>
-
 namespace ostrevane {
 namespace {
 
 // Tabs are control characters: a command line that holds one is refused before splitting.
 bool IsBlank(char c) { return c == ' '; }
 
-// Letters and digits, counting every byte of a UTF-8 sequence as part of a letter.
+// Letters and digits, counting every byte of a UTF-8 sequence as part of a letter; the locale
+// plays no part.
 bool IsWordCharacter(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x80 || std::isalnum(byte) != 0;
+    return static_cast<unsigned char>(c) >= 0x80 || (c >= '0' && c <= '9') ||
+           (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 // Where the group a quote at `quote` opens is closed, or npos when that quote opens none.

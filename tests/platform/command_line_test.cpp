@@ -30,6 +30,7 @@ TEST(SplitCommandLine, SplitsAtBlanksAndKeepsQuotedBlanks) {
         {"run 'left open", {"run", "'left", "open"}},  // a quote nothing closes is a character
         {"/x/'my dir'/y z", {"/x/my dir/y", "z"}},
         {"Bob's 'x y' Smiths' z", {"Bob's", "x y", "Smiths'", "z"}},
+        {"Zoë's 'x y'", {"Zoë's", "x y"}},         // a letter outside ASCII is a letter too
         {"echo \"a b\"", {"echo", "\"a", "b\""}},  // double quotes are ordinary characters
         {"sh -c 'echo $HOME | wc'", {"sh", "-c", "echo $HOME | wc"}},
     };
