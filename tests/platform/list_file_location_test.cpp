@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "child_process.h"
 #include "platform/qt/list_file_location.h"
@@ -10,37 +11,58 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ListFileLocation, BesideTheProgramWhenItMayWriteThere) {
-    TempFolder app;
-    EXPECT_EQ(ListFilePath(app.Path().string()), app / "Progams.lst");
-    EXPECT_TRUE(fs::is_empty(app.Path())) << "the probe file is gone again";
-}
-
-// Each case runs in a child with its own environment, as a user who cannot write in the
-// program's folder (root could write anywhere).
-TEST(ListFileLocation, InTheUsersConfigFolderWhenTheProgramsFolderIsReadOnly) {
+// Each case runs in a child with its own environment, as a user who cannot write in folders
+// that are not meant for them (root could write anywhere).
+TEST(ListFileLocation, InstalledProgramsUseTheConfigFolderOthersTheirOwnWhenWritable) {
     TempFolder scratch;
-    fs::permissions(scratch.Path(), fs::perms::all);  // the unprivileged child writes here
-    const std::string app = scratch / "app";
-    fs::create_directory(app);
-    fs::permissions(app, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    const auto makeFolder = [&](const std::string& relative, bool writable) {
+        const fs::path folder = scratch.Path() / relative;
+        fs::create_directories(folder);
+        fs::permissions(folder, writable ? fs::perms::all
+                                         : fs::perms::owner_all | fs::perms::group_read |
+                                               fs::perms::group_exec | fs::perms::others_read |
+                                               fs::perms::others_exec);
+        return folder.string();
+    };
+    const auto installMenuEntry = [&](const std::string& prefix) {
+        fs::create_directories(scratch.Path() / prefix / "share/applications");
+        std::ofstream(scratch.Path() / prefix / "share/applications/ostrevane.desktop")
+            << "[Desktop Entry]\n";
+    };
+    fs::permissions(scratch.Path(), fs::perms::all);
+    makeFolder("home", true);
+    const std::string build = makeFolder("build/src", true);
+    const std::string portable = makeFolder("portable", false);
+    const std::string toolsBin = makeFolder("tools/bin", true);  // no menu entry beside it
+    const std::string systemBin = makeFolder("usr/bin", false);
+    installMenuEntry("usr");
+    const std::string userBin = makeFolder("home/.local/bin", true);
+    installMenuEntry("home/.local");
 
+    const std::string defaultConfig = scratch / "home/.config/ostrevane/Progams.lst";
     struct Case {
         const char* what;
-        const char* configHome;  // nullptr: unset
+        std::string appFolder;
+        const char* configHome;  // nullptr: unset; a leading "/" is made absolute in scratch
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"XDG_CONFIG_HOME set", "/cfg", scratch / "cfg/ostrevane/Progams.lst"},
-        {"XDG_CONFIG_HOME unset", nullptr, scratch / "home/.config/ostrevane/Progams.lst"},
-        {"XDG_CONFIG_HOME not absolute", "relative",
-         scratch / "home/.config/ostrevane/Progams.lst"},
+        {"a build folder", build, nullptr, build + "/Progams.lst"},
+        {"a portable copy it may write in", toolsBin, "/cfg", toolsBin + "/Progams.lst"},
+        {"a portable copy it may not write in", portable, nullptr, defaultConfig},
+        {"read-only, XDG_CONFIG_HOME set", portable, "/cfg", scratch / "cfg/ostrevane/Progams.lst"},
+        {"read-only, XDG_CONFIG_HOME relative", portable, "relative-cfg", defaultConfig},
+        {"read-only, XDG_CONFIG_HOME empty", portable, "", defaultConfig},
+        {"installed in /usr", systemBin, nullptr, defaultConfig},
+        {"installed in a writable ~/.local", userBin, nullptr, defaultConfig},
+        {"installed, XDG_CONFIG_HOME set", userBin, "/cfg", scratch / "cfg/ostrevane/Progams.lst"},
+        {"installed, XDG_CONFIG_HOME relative", userBin, "relative-cfg", defaultConfig},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string got = RunInChild([&] {
             if (!BecomeUnprivileged()) return std::string("cannot drop privileges");
-            chmod(app.c_str(), 0555);  // for an ordinary user running the tests
+            if (chdir(scratch.Path().c_str()) != 0) return std::string("no working folder");
             setenv("HOME", (scratch / "home").c_str(), 1);
             if (c.configHome == nullptr) {
                 unsetenv("XDG_CONFIG_HOME");
@@ -49,13 +71,14 @@ TEST(ListFileLocation, InTheUsersConfigFolderWhenTheProgramsFolderIsReadOnly) {
             } else {
                 setenv("XDG_CONFIG_HOME", c.configHome, 1);
             }
-            const std::string path = ListFilePath(app);
+            const std::string path = ListFilePath(c.appFolder);
             if (!fs::is_directory(fs::path(path).parent_path())) return "no folder for " + path;
             return path;
         });
         EXPECT_EQ(got, c.expected);
+        EXPECT_TRUE(fs::is_empty(c.appFolder)) << "the probe file is gone again";
     }
-    EXPECT_TRUE(fs::is_empty(app));
+    EXPECT_FALSE(fs::exists(scratch / "relative-cfg")) << "made below the working folder";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "platform/qt/qt_windows_folder.h"
@@ -39,6 +40,10 @@ protected:
         QFile file(Path("config/autostart/Ostrevane.desktop"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
+    static QByteArray HomeAutostart(const QString& home) {
+        QFile file(home + "/.config/autostart/Ostrevane.desktop");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
     QTemporaryDir home;
     QtWindowsFolder folder;
 };
@@ -60,6 +65,37 @@ TEST_F(QtWindowsFolderTest, CopyingTheShortcutIntoStartUpMakesTheProgramStartAtL
     Install("system-a", "[Desktop Entry]\nName=from a\n");
     EXPECT_EQ(ErrorNumberOf([&] { folder.FileCopy(kSource, kTarget); }), 0);
     EXPECT_EQ(Autostart(), "[Desktop Entry]\nName=mine\n");
+}
+
+// A relative XDG variable is ignored, as the XDG rules say: nothing is read from or written
+// under the working folder, and the defaults below HOME count instead.
+TEST_F(QtWindowsFolderTest, RelativeXdgFoldersAreIgnored) {
+    const QString home = Path("home");
+    const QString work = Path("work");
+    ASSERT_TRUE(QDir().mkpath(work));
+    const QString previousFolder = QDir::currentPath();
+    const QByteArray previousHome = qgetenv("HOME");
+    ASSERT_TRUE(QDir::setCurrent(work));
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", "config");
+    qputenv("XDG_DATA_HOME", "data");
+    qputenv("XDG_DATA_DIRS", ("relative-dir:" + Path("system-a")).toUtf8());
+
+    Install("work/data", "[Desktop Entry]\nName=relative data home\n");
+    Install("work/relative-dir", "[Desktop Entry]\nName=relative data dir\n");
+    Install("system-a", "[Desktop Entry]\nName=from a\n");
+    const int copied = ErrorNumberOf([&] { folder.FileCopy(kSource, kTarget); });
+    const QByteArray first = HomeAutostart(home);
+    Install("home/.local/share", "[Desktop Entry]\nName=default data home\n");
+    const int copiedAgain = ErrorNumberOf([&] { folder.FileCopy(kSource, kTarget); });
+
+    QDir::setCurrent(previousFolder);
+    qputenv("HOME", previousHome);
+    EXPECT_EQ(copied, 0);
+    EXPECT_EQ(copiedAgain, 0);
+    EXPECT_EQ(first, "[Desktop Entry]\nName=from a\n");
+    EXPECT_EQ(HomeAutostart(home), "[Desktop Entry]\nName=default data home\n");
+    EXPECT_FALSE(QFileInfo::exists(work + "/config")) << "written below the working folder";
 }
 
 TEST_F(QtWindowsFolderTest, AProgramNeverInstalledHasNoShortcutToCopy) {

@@ -2,13 +2,24 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
+
+#include "platform/qt/xdg_folders.h"
 
 namespace ostrevane {
 
 namespace {
 
 constexpr char kListFileName[] = "Progams.lst";
+
+// An installed program lies in <prefix>/bin with its menu entry in
+// <prefix>/share/applications, as `cmake --install` and the Debian package lay it out.
+bool IsInstalled(const QString& appFolder) {
+    const QFileInfo folder(appFolder);
+    if (folder.fileName() != QLatin1String("bin")) return false;
+    return QFileInfo(folder.absolutePath() + "/share/applications/ostrevane.desktop").isFile();
+}
 
 // Permission bits do not tell everything (a read-only mount, access lists, root), so the folder
 // is tried for real: saving needs to create a new file in it, as this probe does.
@@ -21,13 +32,11 @@ bool CanCreateFilesIn(const QString& folder) {
 
 std::string ListFilePath(const std::string& appPath) {
     const QString appFolder = QFile::decodeName(QByteArray::fromStdString(appPath));
-    if (CanCreateFilesIn(appFolder)) return appPath + "/" + kListFileName;
+    if (!IsInstalled(appFolder) && CanCreateFilesIn(appFolder)) {
+        return appPath + "/" + kListFileName;
+    }
 
-    // $XDG_CONFIG_HOME counts only when it is an absolute path (a relative one is to be ignored,
-    // which Qt 6.4's QStandardPaths does not do); otherwise ~/.config.
-    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!QDir::isAbsolutePath(configHome)) configHome = QDir::homePath() + "/.config";
-    const QString folder = configHome + "/ostrevane";
+    const QString folder = CurrentXdgFolders().configHome + "/ostrevane";
     // A folder that cannot be made shows up later as a save that fails, with its reason.
     QDir().mkpath(folder);
     return QFile::encodeName(folder).toStdString() + "/" + kListFileName;

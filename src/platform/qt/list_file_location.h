@@ -4,10 +4,12 @@
 
 namespace ostrevane {
 
-// Where the list file lives: "<appPath>/Progams.lst" when the program may create files in its
-// own folder (a portable copy, a build folder); otherwise, as for a system-wide installation,
-// "$XDG_CONFIG_HOME/ostrevane/Progams.lst" (by default ~/.config/ostrevane/), whose folder is
-// created here when it does not exist yet.
+// Where the list file lives. An installed program (its executable in <prefix>/bin beside
+// <prefix>/share/applications/ostrevane.desktop) keeps it in the user's configuration folder,
+// "$XDG_CONFIG_HOME/ostrevane/Progams.lst" (by default ~/.config/ostrevane/), even when it may
+// write in its prefix, as in ~/.local. Any other copy (a build folder, a portable copy) keeps
+// it beside the executable, "<appPath>/Progams.lst", when it may create files there, and
+// otherwise in the same configuration folder. That folder is created here when it is needed.
 std::string ListFilePath(const std::string& appPath);
 
 }  // namespace ostrevane

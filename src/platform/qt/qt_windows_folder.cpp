@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QString>
 #include <cstring>
 #include <optional>
 
+#include "platform/qt/xdg_folders.h"
 #include "platform/runtime_error.h"
 
 namespace ostrevane {
@@ -23,17 +23,20 @@ bool SamePath(const std::string& a, const char* b) {
     return QString::fromStdString(a).compare(QString::fromLatin1(b), Qt::CaseInsensitive) == 0;
 }
 
-// The installed menu entry, where the desktop looks for it first.
-std::optional<QString> InstalledMenuEntry() {
-    const QString found = QStandardPaths::locate(QStandardPaths::ApplicationsLocation,
-                                                 QStringLiteral("ostrevane.desktop"));
-    if (found.isEmpty()) return std::nullopt;
-    return found;
+// The installed menu entry, where the desktop looks for it: the user's data folder first, then
+// the system's in their order.
+std::optional<QString> InstalledMenuEntry(const XdgFolders& xdg) {
+    QStringList dataFolders = xdg.dataDirs;
+    dataFolders.prepend(xdg.dataHome);
+    for (const QString& folder : dataFolders) {
+        const QString entry = folder + QStringLiteral("/applications/ostrevane.desktop");
+        if (QFileInfo(entry).isFile()) return entry;
+    }
+    return std::nullopt;
 }
 
-QString AutostartEntry() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/autostart/Ostrevane.desktop");
+QString AutostartEntry(const XdgFolders& xdg) {
+    return xdg.configHome + QStringLiteral("/autostart/Ostrevane.desktop");
 }
 
 }  // namespace
@@ -47,14 +50,15 @@ std::uint32_t QtWindowsFolder::GetWindowsDirectoryA(char* buffer, std::uint32_t 
 
 void QtWindowsFolder::FileCopy(const std::string& source, const std::string& target) {
     if (!SamePath(source, kProgramShortcut)) Raise(kFileNotFound);
-    const auto from = InstalledMenuEntry();
+    const XdgFolders xdg = CurrentXdgFolders();
+    const auto from = InstalledMenuEntry(xdg);
     if (!from) Raise(kFileNotFound);
     if (!SamePath(target, kStartUpShortcut)) Raise(kPathFileAccessError);
 
     QFile in(*from);
     if (!in.open(QIODevice::ReadOnly)) Raise(kFileNotFound);
     const QByteArray bytes = in.readAll();
-    const QString to = AutostartEntry();
+    const QString to = AutostartEntry(xdg);
     if (!QDir().mkpath(QFileInfo(to).absolutePath())) Raise(kPathFileAccessError);
     QSaveFile out(to);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
