@@ -16,9 +16,11 @@ AppInfo BuiltInAppInfo() {
     return app;
 }
 
-std::string VersionText(const AppInfo& app) {
-    return "Version " + std::to_string(app.Major) + "." + std::to_string(app.Minor) + "." +
+std::string VersionNumber(const AppInfo& app) {
+    return std::to_string(app.Major) + "." + std::to_string(app.Minor) + "." +
            std::to_string(app.Revision);
 }
+
+std::string VersionText(const AppInfo& app) { return "Version " + VersionNumber(app); }
 
 }  // namespace ostrevane

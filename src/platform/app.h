@@ -21,7 +21,10 @@ struct AppInfo {
 // program knows it).
 AppInfo BuiltInAppInfo();
 
-// "Version " + major.minor.revision, each in decimal without leading zeros.
+// major.minor.revision, each in decimal without leading zeros.
+std::string VersionNumber(const AppInfo& app);
+
+// "Version " + VersionNumber.
 std::string VersionText(const AppInfo& app);
 
 }  // namespace ostrevane

@@ -51,7 +51,7 @@ TEST_F(AboutTest, OpensModallyFilledFromTheApplicationObject) {
     ASSERT_EQ(modal, true);
     EXPECT_EQ(Box().Caption(), "About Ostrevane");
     EXPECT_EQ(Caption("lblTitle"), "Ostrevane");
-    EXPECT_EQ(Caption("lblVersion"), "Version 1.1.0");
+    EXPECT_EQ(Caption("lblVersion"), "Version " OSTREVANE_VERSION);
     EXPECT_EQ(Caption("lblDescription"), AboutDescription());
     EXPECT_FALSE(Box().Design().showInTaskbar);
     EXPECT_FALSE(Box().Design().position.has_value());  // centred

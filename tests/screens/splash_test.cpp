@@ -54,7 +54,7 @@ TEST_F(SplashTest, LoadShowsTheSplashAndLeavesItAtTheEndOfTheAnimation) {
         float left;
     } slid[] = {
         {"lblPlatform", "For Windows 95/98", 4110},
-        {"lblVersion", "Version 1.1.0", 6090},
+        {"lblVersion", "Version " OSTREVANE_VERSION, 6090},
         {"lblCopyright", BuiltInAppInfo().LegalCopyright, 4575},
         {"lblAuthor", BuiltInAppInfo().Comments, 4575},  // slides in under the copyright
     };
