@@ -6,13 +6,19 @@ OSTREVANE_BUILD_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
     fonts-liberation2
 )
+# What the Debian package needs beyond the build: dpkg-shlibdeps (dpkg-dev), which CPack runs on
+# the program with `file` to compute the package's dependencies.
+OSTREVANE_PACKAGE_PACKAGES=(
+    dpkg-dev file
+)
 # What the tests need beyond the build: GoogleTest, Google Benchmark, a virtual X server with an
-# XEmbed tray and a private session bus for the end-to-end tests, and the validators of the
-# installed desktop files.
+# XEmbed tray and a private session bus for the end-to-end tests, the validators of the
+# installed desktop files, the manual page and the Debian package, and what makes the package.
 OSTREVANE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth trayer xdotool x11-utils imagemagick dbus-daemon
-    desktop-file-utils appstream
+    desktop-file-utils appstream mandoc lintian
+    "${OSTREVANE_PACKAGE_PACKAGES[@]}"
 )
 # The fuzz targets: clang and its runtime libraries, which hold libFuzzer.
 OSTREVANE_FUZZ_PACKAGES=(

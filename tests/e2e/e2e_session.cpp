@@ -202,10 +202,15 @@ void E2eSession::StartProgram(const fs::path& executable,
                               const std::map<std::string, std::string>& environment) {
     const fs::path copy = AppFolder() / executable.filename();
     fs::copy_file(executable, copy, fs::copy_options::overwrite_existing);
+    StartProgramInPlace(copy, environment);
+}
+
+void E2eSession::StartProgramInPlace(const fs::path& executable,
+                                     const std::map<std::string, std::string>& environment) {
     auto merged = Environment();
     for (const auto& [key, value] : environment) merged[key] = value;
     programStatus_.reset();
-    program_ = Spawn({copy.string()}, merged, artefacts_ / (name_ + "-program.log"));
+    program_ = Spawn({executable.string()}, merged, artefacts_ / (name_ + "-program.log"));
 }
 
 bool E2eSession::ProgramRunning() {

@@ -66,6 +66,9 @@ public:
     // plus `environment`.
     void StartProgram(const std::filesystem::path& executable,
                       const std::map<std::string, std::string>& environment = {});
+    // Starts the executable where it lies, as an installed program is started.
+    void StartProgramInPlace(const std::filesystem::path& executable,
+                             const std::map<std::string, std::string>& environment = {});
     bool ProgramRunning();
     // Waits for the program to end and returns its exit status (-1 when it did not end in time).
     int WaitForProgramExit(std::chrono::milliseconds timeout = 10s);

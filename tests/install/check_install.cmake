@@ -13,7 +13,9 @@ set(expected
     share/icons/hicolor/32x32/apps/ostrevane.png
     share/icons/hicolor/48x48/apps/ostrevane.png
     share/icons/hicolor/128x128/apps/ostrevane.png
-    share/icons/hicolor/scalable/apps/ostrevane.svg)
+    share/icons/hicolor/scalable/apps/ostrevane.svg
+    share/man/man1/ostrevane.1.gz
+    share/doc/ostrevane/copyright)
 foreach(file IN LISTS expected)
     if(NOT EXISTS ${PREFIX}/${file})
         message(FATAL_ERROR "not installed: ${file}")
