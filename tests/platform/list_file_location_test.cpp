@@ -18,10 +18,11 @@ TEST(ListFileLocation, InstalledProgramsUseTheConfigFolderOthersTheirOwnWhenWrit
     const auto makeFolder = [&](const std::string& relative, bool writable) {
         const fs::path folder = scratch.Path() / relative;
         fs::create_directories(folder);
-        fs::permissions(folder, writable ? fs::perms::all
-                                         : fs::perms::owner_all | fs::perms::group_read |
-                                               fs::perms::group_exec | fs::perms::others_read |
-                                               fs::perms::others_exec);
+        // Read-only even for its owner, for an ordinary user running the tests.
+        const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec |
+                              fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec;
+        fs::permissions(folder, writable ? fs::perms::all : readOnly);
         return folder.string();
     };
     const auto installMenuEntry = [&](const std::string& prefix) {
