@@ -41,6 +41,8 @@ FrmEditControls CreateFrmEditControls(FormsRuntime& forms) {
     window.caption = "Ostrevane";
     window.clientWidth = 4710;
     window.clientHeight = 4200;
+    // A window the user works in: listed in the task bar and reached by the window switcher.
+    window.showInTaskbar = true;
     c.form = forms.CreateForm(window);
     Form& form = *c.form;
 

@@ -45,8 +45,10 @@ struct ButtonSpec {
     std::string caption;  // "&" marks the access key
     int tabIndex = -1;
     std::string toolTip;
-    bool isDefault = false;  // pressed by Enter
-    bool isCancel = false;   // pressed by Esc
+    // Enter presses the focused button; with the focus on any other control it presses the
+    // form's default button, if there is one.
+    bool isDefault = false;
+    bool isCancel = false;  // pressed by Esc
 };
 
 struct TextBoxSpec {
@@ -103,6 +105,9 @@ struct FormSpec {
     std::optional<int> systemBackColor;
     bool keyPreview = false;  // the form receives every key press itself
     bool programIcon = true;  // the program's icon as window icon
+    // The face of every control that has none of its own (all but labels): the forms keep the
+    // look they were laid out for whatever the desktop's font.
+    FontSpec font;
 };
 
 class Label {
@@ -213,9 +218,9 @@ public:
     // Raised by the user; the owner decides what they do.
     std::function<void()> Click;                 // a click on the form's own surface
     std::function<void(int keyAscii)> KeyPress;  // a key press that produces a character
-    std::function<void()> CloseRequested;        // the close box (or Esc on a dialog without a
-                                                 // cancel button); the window stays until the
-                                                 // owner destroys it
+    // The close box; the window stays until the owner destroys it. Esc presses the cancel
+    // button where the form has one and does nothing on a form without one.
+    std::function<void()> CloseRequested;
 };
 
 // The services of the forms run time that are not tied to one window.

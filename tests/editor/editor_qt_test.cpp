@@ -9,11 +9,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -152,6 +155,56 @@ TEST(EditorQtMessageBoxes, CancelEscAndTheCloseBoxAnswerTwo) {
     }
 }
 
+// A box belongs to the active form that shows it, and gives the focus back to it when it
+// closes. A prompt's own lines are kept: the box is as wide as its longest line, up to five
+// eighths of the screen's width, and only a longer line wraps. (This test's screen is 1280
+// pixels wide: Qt's box alone would wrap at 500.)
+TEST_F(EditorQtLayer, AMessageBoxBelongsToTheActiveFormAndKeepsThePromptsLines) {
+    form->Show();
+    QWidget* window = static_cast<QtForm&>(*form).Window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QtMessageBoxes boxes("Ostrevane");
+    const int limit = QGuiApplication::primaryScreen()->availableGeometry().width() * 5 / 8;
+    std::string paragraph;
+    for (int i = 0; i < 40; ++i) paragraph += "a long paragraph ";
+    const struct {
+        const char* what;
+        std::string prompt;
+        int minWidth, maxWidth;  // of the box
+        int lines;               // as shown; 0: more than one
+    } cases[] = {
+        {"two lines of their own",
+         "Cannot find the file /home/someone/Programs and tools/a program with a long name/run "
+         "it.sh.\r\nPlease check that the path and filename are correct.",
+         550, limit, 2},
+        {"a paragraph longer than the screen allows", paragraph, limit - 60, limit, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget* owner = nullptr;
+        int labelHeight = 0, lineHeight = 0, boxWidth = 0;
+        WhenModalAppears([&](QWidget* modal) {
+            owner = modal->parentWidget();
+            auto* label = modal->findChild<QLabel*>("qt_msgbox_label");
+            ASSERT_NE(label, nullptr);
+            labelHeight = label->height();
+            lineHeight = QFontMetrics(label->font()).lineSpacing();
+            boxWidth = modal->width();
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        boxes.MsgBox(c.prompt, vbExclamation);
+        EXPECT_EQ(owner, window) << "the box is not the form's";
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << "the focus did not come back";
+        EXPECT_GE(boxWidth, c.minWidth);
+        EXPECT_LE(boxWidth, c.maxWidth);
+        if (c.lines > 0) {
+            EXPECT_LT(labelHeight, (c.lines + 1) * lineHeight) << "a line was wrapped again";
+        } else {
+            EXPECT_GE(labelHeight, 2 * lineHeight);
+        }
+    }
+}
+
 // A folder with a program, a plain file and a sub-folder to look at through the dialog.
 class EditorQtFileDialog : public EditorQtLayer {
 protected:
@@ -284,6 +337,14 @@ TEST_F(EditorQtWindow, OpensAtItsSizeWithoutMinMaxButtonsAndTheFocusOnDone) {
 
     QDir().mkpath("artefacts");
     EXPECT_TRUE(window->grab().save("artefacts/frmEdit-offscreen.png"));
+}
+
+// The editor opens with the focus on "Done!": Enter presses it.
+TEST_F(EditorQtWindow, EnterOnTheFocusedDoneButtonClosesTheEditor) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_EQ(QApplication::focusWidget(), Child<QPushButton>("cmdDone"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(frmEdit.IsLoaded());
 }
 
 TEST_F(EditorQtWindow, TheUsersClicksReachTheHandlersAndDoneUnloads) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "platform/qt/qt_form.h"
 #include "platform/qt/qt_forms_runtime.h"
@@ -188,6 +191,110 @@ TEST_F(QtFormsTest, AModalFormReturnsWhenUnloaded) {
     QTimer::singleShot(0, [&] { QTest::keyClick(Window(*form), Qt::Key_Escape); });
     form->ShowModal();
     EXPECT_TRUE(unloaded) << "Esc did not press the cancel button";
+}
+
+// Enter presses the focused button, else the form's default button; Esc presses the cancel
+// button. A form without a default or cancel button does nothing on Enter or Esc: no button is
+// made its default and no close request is raised.
+TEST_F(QtFormsTest, EnterPressesTheFocusedButtonElseTheDefaultAndEscTheCancelButton) {
+    struct Case {
+        const char* what;
+        bool withDefaultAndCancel;
+        const char* focus;
+        Qt::Key key;
+        const char* pressed;  // "" for none
+    };
+    const Case cases[] = {
+        {"Enter on a button", true, "cmdOther", Qt::Key_Return, "cmdOther"},
+        {"keypad Enter on a button", true, "cmdOther", Qt::Key_Enter, "cmdOther"},
+        {"Enter on the cancel button", true, "cmdCancel", Qt::Key_Return, "cmdCancel"},
+        {"Enter in a text field", true, "txtField", Qt::Key_Return, "cmdDefault"},
+        {"Esc in a text field", true, "txtField", Qt::Key_Escape, "cmdCancel"},
+        {"Esc on a button", true, "cmdOther", Qt::Key_Escape, "cmdCancel"},
+        {"Enter on a button, no default", false, "cmdOther", Qt::Key_Return, "cmdOther"},
+        {"Enter in a text field, no default", false, "txtField", Qt::Key_Return, ""},
+        {"Esc, no cancel button", false, "txtField", Qt::Key_Escape, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = MakeForm();
+        std::string pressed;
+        int closeRequests = 0;
+        form->CloseRequested = [&] { ++closeRequests; };
+        const auto button = [&](const char* name, int tab, bool isDefault, bool isCancel) {
+            CommandButton& b = form->AddButton({.name = name,
+                                                .rect = {100 + 900 * tab, 100, 800, 300},
+                                                .caption = name,
+                                                .tabIndex = tab,
+                                                .isDefault = isDefault,
+                                                .isCancel = isCancel});
+            b.Click = [&pressed, name] { pressed += name; };
+        };
+        form->AddTextBox({.name = "txtField", .rect = {100, 600, 2000, 300}, .tabIndex = 0});
+        button("cmdOther", 1, false, false);
+        button("cmdDefault", 2, c.withDefaultAndCancel, false);
+        button("cmdCancel", 3, false, c.withDefaultAndCancel);
+        form->SetFocusTo(c.focus);
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window(*form)));
+        ASSERT_EQ(QApplication::focusWidget(), Child(*form, c.focus));
+
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(pressed, c.pressed);
+        EXPECT_EQ(closeRequests, 0);
+        EXPECT_TRUE(form->Visible());
+    }
+}
+
+// Controls other than labels take the form's face, not the desktop's: a desktop font of any size
+// leaves the form's pictures as they are.
+TEST_F(QtFormsTest, ControlsTakeTheFormsFontWhateverTheApplicationsFont) {
+    const QFont desktop = QApplication::font();
+    std::vector<QImage> pictures;
+    for (const qreal points : {9.0, 14.0}) {
+        QFont font = desktop;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+        auto form = MakeForm();
+        Frame& frame =
+            form->AddFrame({.name = "Frame1", .rect = {60, 60, 2800, 1300}, .caption = "Frame"});
+        form->AddButton(
+            {.name = "cmdOK", .rect = {100, 300, 1200, 375}, .caption = "&System Info..."}, &frame);
+        form->AddTextBox({.name = "txtName", .rect = {100, 800, 1200, 285}}, &frame);
+        form->Show();
+        for (const char* name : {"Frame1", "cmdOK", "txtName"}) {
+            const QFont used = Child(*form, name)->font();
+            EXPECT_EQ(used.pointSizeF(), 8.25) << name;
+        }
+        pictures.push_back(Window(*form)->grab().toImage());
+    }
+    QApplication::setFont(desktop);
+    EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+// A timer never fires before its interval. Qt's coarse timers may fire up to 5 % early, moved
+// to a nearby whole second of the monotonic clock: a 1000 ms timer started 35 ms past a whole
+// second would fire 35 ms early.
+TEST_F(QtFormsTest, ATimerNeverFiresBeforeItsInterval) {
+    using Clock = std::chrono::steady_clock;
+    auto form = MakeForm();
+    Timer& timer = form->AddTimer("tmrLoadControl");
+    std::optional<Clock::time_point> ticked;
+    timer.Tick = [&] {
+        if (!ticked) ticked = Clock::now();
+    };
+    timer.SetInterval(1000);
+    const auto pastWholeSecond = [] {
+        const auto sinceEpoch = Clock::now().time_since_epoch();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000;
+    };
+    while (pastWholeSecond() != 35) {
+    }
+    const Clock::time_point enabled = Clock::now();
+    timer.SetEnabled(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticked.has_value(); }, 3000));
+    timer.SetEnabled(false);
+    EXPECT_GE(*ticked - enabled, std::chrono::milliseconds(1000));
 }
 
 }  // namespace

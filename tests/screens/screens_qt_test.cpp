@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -166,6 +167,49 @@ TEST_F(SplashQtTest, TheAnimationIsRepaintedAtMostOncePerFrame) {
     EXPECT_LE(counter.paints, elapsed / 15 + 1);
 }
 
+// After the animation the labels stand where the slide leaves them: an auto-size label keeps
+// the edge its text is aligned to, so the right-aligned ones end with their right edges at the
+// design's right edge less 3120 twips; the centred title keeps its centre.
+TEST_F(SplashQtTest, TheLabelsEndInPlaceAfterTheAnimation) {
+    splash.Load();
+    const float tpp = qtRuntime.TwipsPerPixelX();
+    const auto px = [tpp](double twips) { return static_cast<int>(std::lround(twips / tpp)); };
+    const struct {
+        const char* name;
+        double right, top;
+    } rightAligned[] = {
+        {"lblPlatform", 7230 + 2880 - 3120, 2040},
+        {"lblVersion", 9210 + 885 - 3120, 2400},
+        {"lblCopyright", 7695 + 2415 - 3120, 2760},
+        {"lblAuthor", 7695 + 2415 - 3120, 3000},
+    };
+    for (const auto& label : rightAligned) {
+        SCOPED_TRACE(label.name);
+        const QRect box = Child(label.name)->geometry();
+        EXPECT_NEAR(box.x() + box.width(), px(label.right), 1);
+        EXPECT_EQ(box.y(), px(label.top));
+        EXPECT_TRUE(static_cast<QLabel*>(Child(label.name))->alignment() & Qt::AlignRight);
+    }
+    auto* title = static_cast<QLabel*>(Child("lblProductName"));
+    EXPECT_NEAR(title->geometry().center().x(), px(1320 + 5385 / 2.0), 1);
+    EXPECT_EQ(title->y(), px(120 + 32 * 37));
+    EXPECT_EQ(title->font().pointSizeF(), 32.0);
+    EXPECT_TRUE(title->font().bold());
+    EXPECT_EQ(static_cast<QLabel*>(Child("lblCopyright"))->size(), QSize(px(2415), px(255)));
+}
+
+// A click hands over at once, and the timer's 3000 ms then pass without a second hand-over.
+TEST_F(SplashQtTest, AClickLeavesNoLaterTimerHandOver) {
+    splash.Load();
+    QWidget* window = TopLevel("frmSplash");
+    ASSERT_NE(window, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      QPoint(window->width() - 5, window->height() - 5));
+    EXPECT_EQ(trayLoads, 1);
+    QTest::qWait(3200);
+    EXPECT_EQ(trayLoads, 1);
+}
+
 class AboutQtTest : public testing::Test {
 protected:
     AboutQtTest() : runtime(TestIcon()) {}
@@ -210,6 +254,23 @@ TEST_F(AboutQtTest, EnterEscAndTheCloseBoxCloseTheBox) {
         EXPECT_FALSE(about.Loaded());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
+}
+
+// Enter presses the focused button: with the focus moved to "System Info..." it starts the
+// tool (here: says it is unavailable) and the box stays open.
+TEST_F(AboutQtTest, EnterOnTheFocusedSystemInfoButtonPressesIt) {
+    bool openAfterEnter = false;
+    OpenAndDo([&](QWidget* box) {
+        auto* sysInfo = box->findChild<QPushButton*>("cmdSysInfo");
+        sysInfo->setFocus();
+        QTest::keyClick(sysInfo, Qt::Key_Return);
+        openAfterEnter = box->isVisible() && about.Loaded();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(openAfterEnter);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].prompt, "System Information Is Unavailable At This Time");
+    EXPECT_FALSE(about.Loaded());
 }
 
 TEST_F(AboutQtTest, SystemInfoLeavesTheBoxOpen) {

@@ -159,6 +159,9 @@ void QtComboBox::SetListIndex(int row) {
 QWidget* QtFrame::Widget() const { return box_; }
 
 QtTimer::QtTimer(EventGate gate, QTimer* timer) : timer_(timer) {
+    // A timer never fires before its interval has passed; Qt's default, coarse timers may fire
+    // up to 5 % early.
+    timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer, &QTimer::timeout, timer, [this, gate] { gate.Raise(Tick); });
 }
 

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/qt/qt_controls.h"
@@ -42,9 +44,18 @@ QColor SystemColor(int index, const QPalette& palette) {
 
 Qt::WindowFlags FlagsFor(const FormSpec& design) {
     if (!design.titleBar) return Qt::SplashScreen | Qt::FramelessWindowHint;
-    // A tool window keeps the form out of task bars and window switchers.
-    const Qt::WindowFlags type = design.showInTaskbar ? Qt::Dialog : Qt::Tool;
+    // A tool window keeps the form out of task bars and window switchers. A form that is listed
+    // is an ordinary window: a dialog would be made transient for the program's hidden leader
+    // window, which window managers leave out of the task bar too.
+    const Qt::WindowFlags type = design.showInTaskbar ? Qt::Window : Qt::Tool;
     return type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
+QFont ToQFont(const FontSpec& spec) {
+    QFont font(Q(spec.name));
+    font.setPointSizeF(spec.size);
+    font.setBold(spec.bold);
+    return font;
 }
 
 // A straight line drawn in the coordinates of the widget it covers.
@@ -123,7 +134,21 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void FormWindow::keyPressEvent(QKeyEvent* event) {
     RaiseKeyPress(event);
+    const bool enter =
+        event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (enter && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        PressEnter();
+        return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+// Enter presses the focused button; with the focus elsewhere, the form's default button. Qt's
+// own rule would make the first button of a form without a default button its default.
+void FormWindow::PressEnter() {
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    QPushButton* target = focused ? focused : defaultButton_.data();
+    if (target && target->isEnabled() && target->isVisible()) target->click();
 }
 
 // Only keys that produce a character count: not Shift, the arrows or function keys.
@@ -145,6 +170,7 @@ QtForm::QtForm(QtFormsRuntime& runtime, const FormSpec& design)
     window_->setWindowFlags(FlagsFor(design));
     window_->setWindowTitle(Q(design.caption));
     window_->setObjectName(Q(design.name));
+    window_->setFont(ToQFont(design.font));
     window_->setFixedSize(runtime_.ToPixels(static_cast<float>(design.clientWidth)),
                           runtime_.ToPixels(static_cast<float>(design.clientHeight)));
     if (design.programIcon) window_->setWindowIcon(runtime_.ProgramIcon());
@@ -177,6 +203,9 @@ void QtForm::Place(QWidget* widget, const TwipsRect& rect, Frame*, const std::st
                         runtime_.ToPixels(static_cast<float>(rect.width)),
                         runtime_.ToPixels(static_cast<float>(rect.height)));
     widget->setObjectName(Q(name));
+    // A control with no face of its own takes the form's, not the desktop's: some widget
+    // classes would otherwise keep a font the desktop gives their class.
+    if (!widget->testAttribute(Qt::WA_SetFont)) widget->setFont(window_->font());
     widgets_[name] = widget;
     if (design_.keyPreview) widget->installEventFilter(window_);
 }
@@ -191,10 +220,7 @@ void QtForm::SetTabIndex(QWidget* widget, int tabIndex) {
 
 Label& QtForm::AddLabel(const LabelSpec& design, Frame* frame) {
     auto* label = new QLabel(Q(design.caption), ParentFor(frame));
-    QFont font(Q(design.font.name));
-    font.setPointSizeF(design.font.size);
-    font.setBold(design.font.bold);
-    label->setFont(font);
+    label->setFont(ToQFont(design.font));
     Qt::Alignment alignment = Qt::AlignTop;
     switch (design.alignment) {
         case TextAlignment::Left:
@@ -223,8 +249,11 @@ Label& QtForm::AddLabel(const LabelSpec& design, Frame* frame) {
 
 CommandButton& QtForm::AddButton(const ButtonSpec& design, Frame* frame) {
     auto* button = new QPushButton(Q(design.caption), ParentFor(frame));
-    button->setAutoDefault(design.isDefault);
+    // Enter is handled by the form (FormWindow::PressEnter); Qt's auto-default buttons would
+    // pick a default button for a form that declares none.
+    button->setAutoDefault(false);
     button->setDefault(design.isDefault);
+    if (design.isDefault) window_->SetDefaultButton(button);
     if (design.isCancel) window_->SetCancelButton(button);
     if (!design.toolTip.empty()) button->setToolTip(Q(design.toolTip));
     Place(button, design.rect, frame, design.name);
@@ -371,9 +400,19 @@ void QtForm::ShowModal() {
     auto it = widgets_.find(focusControl_);
     if (it != widgets_.end() && it->second) it->second->setFocus();
     window_->setWindowModality(Qt::ApplicationModal);
+    // A modal form belongs to the program's active window, if one is: it stays above it and the
+    // focus goes back to it when the form closes.
+    // Only the window system is told: the form's window stays Qt's own top-level widget.
+    QPointer<QWidget> owner = QApplication::activeWindow();
+    if (owner == window_ || (owner && !owner->isVisible())) owner = nullptr;
+    window_->winId();  // makes the native window, so that it can be given its owner
+    if (owner && window_->windowHandle()) {
+        window_->windowHandle()->setTransientParent(owner->windowHandle());
+    }
     // The form may be unloaded while the loop runs; nothing of it is touched afterwards.
     QPointer<FormWindow> window = window_;
     window->exec();
+    if (owner && owner->isVisible()) owner->activateWindow();
 }
 
 void QtForm::Hide() {

@@ -20,6 +20,7 @@ class QtFormsRuntime;
 class FormWindow : public QDialog {
 public:
     FormWindow(EventGate gate, Form& form, bool keyPreview);
+    void SetDefaultButton(QPushButton* button) { defaultButton_ = button; }
     void SetCancelButton(QPushButton* button) { cancelButton_ = button; }
     // Keeps a control's mouse clicks from reaching the form's surface.
     void ShieldClicks(QWidget* control);
@@ -35,11 +36,13 @@ protected:
 
 private:
     bool RaiseKeyPress(QKeyEvent* event);
+    void PressEnter();
 
     EventGate gate_;
     Form& form_;
     bool keyPreview_;
     bool pressedOnSurface_ = false;
+    QPointer<QPushButton> defaultButton_;
     QPointer<QPushButton> cancelButton_;
 };
 
