@@ -237,6 +237,7 @@ TEST(FrmEditStates, EveryEventLeavesTheStateTheTableGives) {
             world.boxes.Clear();
             Perform(world, step.event);
             EXPECT_EQ(Observe(world), step.after);
+            EXPECT_EQ(world.Button("cmdRemove").Enabled(), step.after.editRemove) << "Remove";
             std::string shown;
             for (const auto& box : world.boxes.Boxes()) shown += box.prompt;
             EXPECT_EQ(shown, step.box);

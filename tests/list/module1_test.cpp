@@ -40,10 +40,22 @@ TEST_F(ProgramList, AddingToAnEmptyListGoesThroughTheFile) {
 
 TEST_F(ProgramList, AddingAppendsSavesAndRebuilds) {
     LoadEntries({{"A", "a", 0}});
+    // The file is written before the launch items are rebuilt.
+    std::vector<std::string> fileAtRebuild;
+    list.Hooks().ClearLaunchMenu = [&] {
+        calls.push_back("ClearLaunchMenu");
+        fileAtRebuild.push_back(FileBytes());
+    };
+    list.Hooks().BuildLaunchMenu = [&] {
+        calls.push_back("BuildLaunchMenu");
+        fileAtRebuild.push_back(FileBytes());
+    };
     list.AddProgram("A", "other", 2);  // names need not be unique
     EXPECT_EQ(list.Entries(), (std::vector<Entry>{{"A", "a", 0}, {"A", "other", 2}}));
-    EXPECT_EQ(FileBytes(), "\"A\",\"a\",0\r\n\"A\",\"other\",2\r\n");
+    const std::string saved = "\"A\",\"a\",0\r\n\"A\",\"other\",2\r\n";
+    EXPECT_EQ(FileBytes(), saved);
     EXPECT_EQ(calls, (Calls{"ClearLaunchMenu", "BuildLaunchMenu"}));
+    EXPECT_EQ(fileAtRebuild, (std::vector<std::string>{saved, saved}));
 }
 
 TEST_F(ProgramList, AFullListTakesNoMoreAndSaysSo) {
@@ -142,9 +154,20 @@ TEST_F(ProgramList, RefreshAllCallsItsFourStepsInOrder) {
         calls.push_back("Populate_List");
         files.Put(kListPath, "stale");  // SaveList must come after this
     };
+    // The file is saved before the launch items are rebuilt.
+    std::vector<std::string> fileAtRebuild;
+    list.Hooks().ClearLaunchMenu = [&] {
+        calls.push_back("ClearLaunchMenu");
+        fileAtRebuild.push_back(FileBytes());
+    };
+    list.Hooks().BuildLaunchMenu = [&] {
+        calls.push_back("BuildLaunchMenu");
+        fileAtRebuild.push_back(FileBytes());
+    };
     list.RefreshAll();
     EXPECT_EQ(calls, (Calls{"Populate_List", "ClearLaunchMenu", "BuildLaunchMenu"}));
     EXPECT_EQ(FileBytes(), "\"A\",\"a\",0\r\n");
+    EXPECT_EQ(fileAtRebuild, (std::vector<std::string>{"\"A\",\"a\",0\r\n", "\"A\",\"a\",0\r\n"}));
 }
 
 TEST_F(ProgramList, HooksLeftEmptyDoNothing) {

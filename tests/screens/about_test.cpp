@@ -43,6 +43,10 @@ protected:
     frmAbout about{AboutServices{runtime, boxes, registry, files, shell}, BuiltInAppInfo()};
 };
 
+bool SameRect(const TwipsRect& a, const TwipsRect& b) {
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
+}
+
 TEST_F(AboutTest, OpensModallyFilledFromTheApplicationObject) {
     std::optional<bool> modal;
     runtime.WhileModal = [&](MemoryForm& form) { modal = form.IsModal(); };
@@ -53,21 +57,85 @@ TEST_F(AboutTest, OpensModallyFilledFromTheApplicationObject) {
     EXPECT_EQ(Caption("lblTitle"), "Ostrevane");
     EXPECT_EQ(Caption("lblVersion"), "Version " OSTREVANE_VERSION);
     EXPECT_EQ(Caption("lblDescription"), AboutDescription());
-    EXPECT_FALSE(Box().Design().showInTaskbar);
-    EXPECT_FALSE(Box().Design().position.has_value());  // centred
-
-    const auto& ok = Box().Get<MemoryButton>("cmdOK").Design();
-    EXPECT_EQ(ok.caption, "OK");
-    EXPECT_TRUE(ok.isDefault);
-    EXPECT_TRUE(ok.isCancel);
     EXPECT_EQ(Box().Get<MemoryButton>("cmdSysInfo").Caption(), "&System Info...");
+    EXPECT_EQ(Box().Get<MemoryButton>("cmdOK").Caption(), "OK");
+}
+
+// The box as it was laid out: window, controls, fonts and the etched separator.
+TEST_F(AboutTest, IsLaidOutAsDesigned) {
+    about.Load();
+    const FormSpec& window = Box().Design();
+    EXPECT_EQ(window.clientWidth, 5730);
+    EXPECT_EQ(window.clientHeight, 4275);
+    EXPECT_TRUE(window.titleBar);
+    EXPECT_FALSE(window.showInTaskbar);
+    EXPECT_TRUE(window.programIcon);
+    EXPECT_FALSE(window.position.has_value());  // centred
+
+    const struct {
+        const char* name;
+        TwipsRect rect;
+        FontSpec font;
+        bool wordWrap;
+        std::optional<std::uint32_t> color;
+    } labels[] = {
+        {"lblTitle", {1050, 195, 3285, 480}, {"MS Sans Serif", 18.0f, true}, false, 0x000000},
+        {"lblVersion", {4440, 360, 1125, 225}, {"MS Sans Serif", 8.25f, false}, false, {}},
+        {"lblDescription", {210, 840, 4965, 2730}, {"MS Sans Serif", 8.25f, false}, true, 0x000000},
+    };
+    for (const auto& l : labels) {
+        SCOPED_TRACE(l.name);
+        const LabelSpec& design = Box().Get<MemoryLabel>(l.name).Design();
+        EXPECT_TRUE(SameRect(design.rect, l.rect));
+        EXPECT_EQ(design.font.name, l.font.name);
+        EXPECT_EQ(design.font.size, l.font.size);
+        EXPECT_EQ(design.font.bold, l.font.bold);
+        EXPECT_EQ(design.wordWrap, l.wordWrap);
+        EXPECT_FALSE(design.autoSize);
+        EXPECT_EQ(design.foreColor, l.color);
+    }
+
+    const struct {
+        const char* name;
+        TwipsRect rect;
+        const char* caption;
+        int tab;
+        bool isDefault, isCancel;
+    } buttons[] = {
+        {"cmdSysInfo", {2880, 3840, 1245, 345}, "&System Info...", 1, false, false},
+        {"cmdOK", {4245, 3840, 1260, 345}, "OK", 0, true, true},
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.name);
+        const ButtonSpec& design = Box().Get<MemoryButton>(b.name).Design();
+        EXPECT_TRUE(SameRect(design.rect, b.rect));
+        EXPECT_EQ(design.caption, b.caption);
+        EXPECT_EQ(design.tabIndex, b.tab);
+        EXPECT_EQ(design.isDefault, b.isDefault);
+        EXPECT_EQ(design.isCancel, b.isCancel);
+    }
+    EXPECT_EQ(Box().FocusedControl(), "cmdOK");
+
+    ASSERT_EQ(Box().Images().size(), 1u);
+    EXPECT_EQ(Box().Images()[0].name, "picIcon");
+    EXPECT_TRUE(SameRect(Box().Images()[0].rect, {240, 120, 540, 540}));
+    EXPECT_FALSE(Box().Images()[0].stretch);  // the box sizes itself to the icon
 
     // The etched separator: grey one pixel wide, white two pixels wide below it.
+    const struct {
+        int x1, y1, x2, y2;
+        std::uint32_t color;
+        int width;
+    } lines[] = {{90, 3645, 5654, 3645, 0x808080, 1}, {105, 3660, 5654, 3660, 0xFFFFFF, 2}};
     ASSERT_EQ(Box().Lines().size(), 2u);
-    for (const LineSpec& line : Box().Lines()) {
-        const bool grey = line.color == 0x808080;
-        EXPECT_EQ(line.y1, grey ? 3645 : 3660);
-        EXPECT_EQ(line.widthPixels, grey ? 1 : 2);
+    for (const auto& expected : lines) {
+        bool found = false;
+        for (const LineSpec& line : Box().Lines()) {
+            found = found || (line.x1 == expected.x1 && line.y1 == expected.y1 &&
+                              line.x2 == expected.x2 && line.y2 == expected.y2 &&
+                              line.color == expected.color && line.widthPixels == expected.width);
+        }
+        EXPECT_TRUE(found) << "no line from " << expected.x1 << "," << expected.y1;
     }
 }
 
@@ -105,8 +173,7 @@ TEST_F(AboutTest, OkAndTheCloseBoxUnloadTheBoxWhileSystemInfoLeavesItOpen) {
         std::function<void(MemoryForm&)> act;
         bool staysOpen;
     } cases[] = {
-        {"OK (also Enter and Esc)", [](MemoryForm& f) { f.Get<MemoryButton>("cmdOK").Press(); },
-         false},
+        {"OK", [](MemoryForm& f) { f.Get<MemoryButton>("cmdOK").Press(); }, false},
         {"close box", [](MemoryForm& f) { f.PressCloseBox(); }, false},
         {"System Info", [](MemoryForm& f) { f.Get<MemoryButton>("cmdSysInfo").Press(); }, true},
     };

@@ -71,6 +71,51 @@ TEST_F(SplashTest, LoadShowsTheSplashAndLeavesItAtTheEndOfTheAnimation) {
     EXPECT_EQ(trayLoads, 0);
 }
 
+// The labels and the picture as they were laid out, before the animation moves them.
+TEST_F(SplashTest, ControlsAreLaidOutAsDesigned) {
+    splash.Load();
+    const struct {
+        const char* name;
+        TwipsRect rect;
+        float size;
+        bool bold;
+        TextAlignment alignment;
+        bool autoSize;
+    } labels[] = {
+        {"lblProductName", {1320, 120, 5385, 765}, 32.25f, true, TextAlignment::Center, true},
+        {"lblPlatform", {7230, 2040, 2880, 360}, 15.75f, true, TextAlignment::Right, true},
+        {"lblVersion", {9210, 2400, 885, 285}, 12.0f, true, TextAlignment::Right, true},
+        {"lblCopyright", {7695, 2760, 2415, 255}, 8.25f, false, TextAlignment::Right, false},
+        {"lblAuthor", {7695, 3000, 2415, 255}, 8.25f, false, TextAlignment::Right, false},
+    };
+    for (const auto& l : labels) {
+        SCOPED_TRACE(l.name);
+        const LabelSpec& design = Label(l.name).Design();
+        EXPECT_EQ(design.rect.left, l.rect.left);
+        EXPECT_EQ(design.rect.top, l.rect.top);
+        EXPECT_EQ(design.rect.width, l.rect.width);
+        EXPECT_EQ(design.rect.height, l.rect.height);
+        EXPECT_EQ(design.font.name, "Arial");
+        EXPECT_EQ(design.font.size, l.size);
+        EXPECT_EQ(design.font.bold, l.bold);
+        EXPECT_EQ(design.alignment, l.alignment);
+        EXPECT_EQ(design.autoSize, l.autoSize);
+        EXPECT_FALSE(design.wordWrap);
+        // Only the title moves down, and by 37 twips a step.
+        EXPECT_EQ(Label(l.name).Top(), l.name == std::string("lblProductName")
+                                           ? static_cast<float>(l.rect.top + 32 * 37)
+                                           : static_cast<float>(l.rect.top));
+    }
+    ASSERT_EQ(Splash().Images().size(), 1u);
+    const ImageSpec& image = Splash().Images()[0];
+    EXPECT_EQ(image.name, "Image1");
+    EXPECT_EQ(image.rect.left, 600);
+    EXPECT_EQ(image.rect.top, 840);
+    EXPECT_EQ(image.rect.width, 1080);
+    EXPECT_EQ(image.rect.height, 1560);
+    EXPECT_TRUE(image.stretch);
+}
+
 TEST_F(SplashTest, VersionLabelWritesNumbersWithoutLeadingZeros) {
     const struct {
         std::int16_t minor;

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <optional>
 
+#include "editor/frm_edit.h"
 #include "platform/menu_control_array.h"
 #include "tray/icon_record.h"
 #include "tray_fixture.h"
@@ -227,9 +229,40 @@ TEST_F(TrayForm, AnUnloadByTheSystemDeletesTheIconToo) {
     EXPECT_TRUE(tray.Icons().empty());
     EXPECT_FALSE(icon.Loaded());
     EXPECT_FALSE(runtime.Ended());
-    // The list's rebuilds reach no form now.
+    // The list's rebuilds reach no form now: nothing comes back into the tray, and a later load
+    // builds the items afresh, the new entry among them.
+    const std::size_t trayCalls = tray.Calls().size();
     module1.AddProgram("Later", "/usr/bin/later", 0);
-    EXPECT_FALSE(icon.Loaded());
+    EXPECT_EQ(tray.Calls().size(), trayCalls);
+    EXPECT_TRUE(tray.Icons().empty());
+    icon.Load();
+    const MemoryTray::Popup popup = Popup();
+    EXPECT_EQ(
+        std::count_if(popup.begin(), popup.end(),
+                      [](const MemoryTray::ShownItem& item) { return item.caption == "Later"; }),
+        1);
+}
+
+// "Edit Program List" chosen while the editor is open brings that editor forward: one window,
+// with what the user had typed in it.
+TEST_F(TrayForm, EditProgramListChosenTwiceShowsOneEditor) {
+    WriteList(Letters(2));
+    frmEdit editor{{runtime, module1, boxes}};
+    module1.Hooks().Populate_List = [&] { editor.Populate_List(); };
+    icon.ShowEditor = [&] { editor.Show(); };
+    icon.Load();
+
+    Choose("Edit Program List");
+    MemoryForm* first = runtime.Find("frmEdit");
+    ASSERT_NE(first, nullptr);
+    first->Get<MemoryTextBox>("txtName").Type("half typed");
+    Choose("Edit Program List");
+
+    EXPECT_EQ(runtime.Find("frmEdit"), first);
+    EXPECT_EQ(first->TimesShown(), 2);
+    EXPECT_EQ(first->Get<MemoryTextBox>("txtName").Text(), "half typed");
+    EXPECT_EQ(first->Get<MemoryListBox>("lstPrograms").Rows(),
+              (std::vector<std::string>{"A", "B"}));
 }
 
 }  // namespace
