@@ -85,6 +85,8 @@ E2eSession::E2eSession(std::string name, fs::path artefactFolder)
 
 E2eSession::~E2eSession() {
     Stop(program_);
+    for (pid_t& other : others_) Stop(other);
+    Stop(windowManager_);
     Stop(tray_);
     Stop(bus_);
     Stop(xvfb_);
@@ -182,6 +184,53 @@ void E2eSession::StartTray() {
 }
 
 void E2eSession::StopTray() { Stop(tray_); }
+
+void E2eSession::StartWindowManager() {
+    if (windowManager_ > 0) return;
+    StartSessionBus();
+    windowManager_ =
+        Spawn({"xfwm4", "--sm-client-disable"}, Environment(), artefacts_ / (name_ + "-xfwm4.log"));
+    WaitUntil([&] { return !Property("-root", "_NET_SUPPORTING_WM_CHECK").empty(); });
+    // xfwm4 announces itself before it has finished starting, and dies (BadGC) when it frames a
+    // window in that time; no property tells when it is done.
+    std::this_thread::sleep_for(2s);
+}
+
+void E2eSession::StartOtherProgram(const std::vector<std::string>& command) {
+    others_.push_back(Spawn(command, Environment(), artefacts_ / (name_ + "-other.log")));
+}
+
+namespace {
+// The first window id in xprop's "NAME(WINDOW): window id # 0x..." line, as xwininfo writes it.
+std::string WindowIdIn(const std::string& line) {
+    static const std::regex id(R"re(# (0x[0-9a-f]+))re");
+    std::smatch match;
+    if (!std::regex_search(line, match, id)) return {};
+    return match[1] == "0x0" ? std::string() : std::string(match[1]);
+}
+}  // namespace
+
+std::string E2eSession::Property(const std::string& window, const std::string& property) const {
+    std::vector<std::string> command = {"xprop"};
+    if (window == "-root") {
+        command.push_back("-root");
+    } else {
+        command.insert(command.end(), {"-id", window});
+    }
+    command.push_back(property);
+    const std::string line = Run(command);
+    return line.find("not found") != std::string::npos || line.find(':') == std::string::npos
+               ? std::string()
+               : line;
+}
+
+std::string E2eSession::ActiveWindow() const {
+    return WindowIdIn(Property("-root", "_NET_ACTIVE_WINDOW"));
+}
+
+std::string E2eSession::TransientFor(const std::string& window) const {
+    return WindowIdIn(Property(window, "WM_TRANSIENT_FOR"));
+}
 
 std::optional<WindowInfo> E2eSession::TrayPanel() const {
     const auto panels = Windows("panel");

@@ -62,6 +62,18 @@ public:
     // The program's icon embedded in the tray; nullopt while it is not there.
     std::optional<WindowInfo> TrayIcon(const std::string& name) const;
 
+    // A window manager that keeps the EWMH properties (_NET_ACTIVE_WINDOW, _NET_CLIENT_LIST),
+    // on the session's own bus for its settings.
+    void StartWindowManager();
+    // Another program on the session's display, stopped with the session.
+    void StartOtherProgram(const std::vector<std::string>& command);
+    // The window the window manager reports as active; "" when none.
+    std::string ActiveWindow() const;
+    // The window a window is transient for; "" when none.
+    std::string TransientFor(const std::string& window) const;
+    // A window property as xprop prints it, "" when the window does not have it.
+    std::string Property(const std::string& window, const std::string& property) const;
+
     // Copies the executable into AppFolder and starts it there with the session's environment
     // plus `environment`.
     void StartProgram(const std::filesystem::path& executable,
@@ -107,6 +119,8 @@ private:
     pid_t bus_ = -1;
     std::string busAddress_;
     pid_t tray_ = -1;
+    pid_t windowManager_ = -1;
+    std::vector<pid_t> others_;
     pid_t program_ = -1;
     std::optional<int> programStatus_;
 };

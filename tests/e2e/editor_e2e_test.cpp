@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -176,6 +177,87 @@ TEST_F(EditorEndToEnd, ExitWithTheEditorOpenEndsTheProgramWithoutAQuestion) {
     ChooseFromBottom(1);  // Exit Ostrel
     EXPECT_EQ(session_->WaitForProgramExit(), 0);
     EXPECT_EQ(ListFileBytes(), before);
+    EXPECT_FALSE(session_->TrayIcon("Ostrevane").has_value()) << "the icon outlived the program";
+}
+
+// On a desktop with a window manager and another program's window: the editor is a listed
+// window of its own, and each box it shows, and the About box over it, belongs to it and hands
+// the focus back to it when it closes, not to the other program.
+TEST_F(EditorEndToEnd, OnADesktopEveryBoxBelongsToTheEditorAndGivesItTheFocusBack) {
+    session_->StartWindowManager();
+    session_->StartTray();
+    session_->StartOtherProgram({"xlogo"});
+    ASSERT_TRUE(session_->WaitForWindow("xlogo").has_value());
+    session_->StartProgram(OSTREVANE_EXECUTABLE);
+    OpenEditorFromThePopup();
+    const auto editor = WaitForEditor();
+    ASSERT_TRUE(editor.has_value());
+
+    // Listed in the task bar and reached by the window switcher like any window.
+    EXPECT_EQ(session_->TransientFor(editor->id), "");
+    EXPECT_EQ(session_->Property(editor->id, "_NET_WM_STATE").find("SKIP_TASKBAR"),
+              std::string::npos);
+    EXPECT_NE(session_->Property("-root", "_NET_CLIENT_LIST").find(editor->id), std::string::npos);
+
+    ClickAt(*editor, 120 + 60, 120 + 3300);  // the frame's bare surface
+    ASSERT_TRUE(WaitUntil([&] { return session_->ActiveWindow() == editor->id; }, 5s));
+
+    // Shows a box with `act`, checks whose it is, answers it with `key` and waits for the
+    // focus to come back.
+    const auto box = [&](const char* what, const std::function<void()>& act, const char* key,
+                         const std::string& title = "Ostrevane") {
+        SCOPED_TRACE(what);
+        act();
+        std::optional<WindowInfo> shown;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                for (const WindowInfo& window : session_->Windows(title)) {
+                    if (window.id != editor->id &&
+                        !(session_->TrayPanel() && window.Inside(*session_->TrayPanel()))) {
+                        shown = window;
+                    }
+                }
+                return shown.has_value();
+            },
+            5s))
+            << "no box";
+        EXPECT_EQ(session_->TransientFor(shown->id), editor->id) << "the box is not the editor's";
+        session_->Screenshot(std::string(what) + "-open");
+        session_->Keys({key});
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                for (const WindowInfo& window : session_->Windows(title)) {
+                    if (window.id == shown->id) return false;
+                }
+                return true;
+            },
+            5s))
+            << "the box stayed";
+        EXPECT_TRUE(WaitUntil([&] { return session_->ActiveWindow() == editor->id; }, 3s))
+            << "the focus went to " << session_->ActiveWindow() << ", not to the editor "
+            << editor->id;
+    };
+
+    box(
+        "help", [&] { ClickAt(*editor, 2160 + 547, 3720 + 187); }, "Return");
+    box(
+        "double-quote",
+        [&] {
+            Type(*editor, Field::Name, "Say \"hi\"");
+            Type(*editor, Field::Path, Script("third").string());
+            ClickAddApply(*editor);
+        },
+        "Return");
+    box(
+        "remove",
+        [&] {
+            SelectLastRow(*editor);
+            ClickRemove(*editor);
+        },
+        "Escape");
+    box(
+        "about", [&] { ChooseFromBottom(2); }, "Return", "About Ostrevane");
+    EXPECT_TRUE(session_->ProgramRunning());
 }
 
 }  // namespace

@@ -92,27 +92,47 @@ protected:
     std::unique_ptr<E2eSession> session_;
 };
 
+// Whether "For Windows 95/98" stands where the slide-in leaves it: the slid labels are first
+// drawn when the animation has ended.
+bool PlatformLineInPlace(const E2eSession& session, const WindowInfo& splash) {
+    // lblPlatform ends at 4110, 2040 twips; its text is dark on the grey background.
+    const std::string darkest =
+        session.Run({"import", "-window", splash.id, "-crop", "190x24+276+136", "+repage",
+                     "-colorspace", "Gray", "-format", "%[fx:minima]", "info:"});
+    return !darkest.empty() && std::stod(darkest) < 0.3;
+}
+
 TEST_F(ScreensEndToEnd, TheSplashComesFirstAndHandsOverThreeSecondsAfterItsAnimation) {
     session_->StartTray();
     StartProgram();
     const auto splash = WaitForSplash();
     ASSERT_TRUE(splash.has_value()) << "no splash on screen";
-    const auto splashSeen = Clock::now();
     EXPECT_EQ(splash->x, 1065 / 15);
     EXPECT_EQ(splash->y, 1740 / 15);
     EXPECT_FALSE(session_->TrayIcon("Ostrevane").has_value()) << "the tray came before the splash";
 
-    std::this_thread::sleep_for(700ms);  // the animation has ended
+    // The animation ends after the last look that did not show the slid labels.
+    auto lookedBefore = Clock::now();
+    auto looking = lookedBefore;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            lookedBefore = looking;
+            looking = Clock::now();
+            return PlatformLineInPlace(*session_, *splash);
+        },
+        5s))
+        << "the slide-in never ended";
+    const auto animationEndedAfter = lookedBefore;
     session_->Screenshot("splash");
     EXPECT_TRUE(Splash().has_value());
     EXPECT_FALSE(session_->TrayIcon("Ostrevane").has_value());
 
-    ASSERT_TRUE(WaitForIcon().has_value()) << "the icon never reached the tray";
-    const auto waited = Clock::now() - splashSeen;
-    // 352 ms and more of animation, then 3000 ms; the first sighting may lag the mapping.
-    EXPECT_GE(waited, 3100ms);
-    EXPECT_LE(waited, 6s);
-    EXPECT_FALSE(Splash().has_value()) << "the splash stayed after the hand-over";
+    ASSERT_TRUE(WaitUntil([&] { return !Splash().has_value(); }, 6s)) << "no hand-over";
+    const auto handedOverBefore = Clock::now();
+    // The timer counts 3000 ms from the animation's end and never fires early.
+    EXPECT_GE(handedOverBefore - animationEndedAfter, 3000ms);
+    EXPECT_LE(handedOverBefore - animationEndedAfter, 4500ms);
+    EXPECT_TRUE(WaitForIcon().has_value()) << "the icon never reached the tray";
     session_->Screenshot("handed-over");
 }
 

@@ -91,6 +91,36 @@ TEST_F(TrayEndToEnd, ReleasingTheRightButtonOpensThePopupAndAChoiceStartsItsProg
     EXPECT_TRUE(session_->ProgramRunning());
 }
 
+// Only the right button opens the popup: left, middle and double clicks on the icon show
+// nothing.
+TEST_F(TrayEndToEnd, LeftMiddleAndDoubleClicksOpenNoPopup) {
+    session_->StartTray();
+    session_->StartProgram(OSTREVANE_EXECUTABLE);
+    const auto icon = WaitForIcon();
+    ASSERT_TRUE(icon.has_value());
+    session_->MoveMouse(icon->CenterX(), icon->CenterY());
+    const struct {
+        const char* what;
+        std::vector<std::string> command;
+    } clicks[] = {
+        {"left", {"xdotool", "click", "1"}},
+        {"middle", {"xdotool", "click", "2"}},
+        {"left double", {"xdotool", "click", "--repeat", "2", "--delay", "80", "1"}},
+        {"middle double", {"xdotool", "click", "--repeat", "2", "--delay", "80", "2"}},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.what);
+        session_->Run(click.command);
+        std::this_thread::sleep_for(500ms);  // what a click would have shown by now
+        EXPECT_FALSE(Popup().has_value()) << "a popup opened";
+    }
+    EXPECT_TRUE(session_->ProgramRunning());
+    // The right button still opens it.
+    OpenPopup(*icon);
+    session_->Keys({"Escape"});
+    EXPECT_TRUE(WaitUntil([&] { return !Popup().has_value(); }, 5s));
+}
+
 TEST_F(TrayEndToEnd, AnEntryWhoseProgramIsMissingShowsTheWarningTitledWithThePath) {
     session_->StartTray();
     session_->StartProgram(OSTREVANE_EXECUTABLE);
