@@ -233,6 +233,7 @@ TEST_F(TrayForm, AnUnloadByTheSystemDeletesTheIconToo) {
     // builds the items afresh, the new entry among them.
     const std::size_t trayCalls = tray.Calls().size();
     module1.AddProgram("Later", "/usr/bin/later", 0);
+    EXPECT_FALSE(icon.Loaded());
     EXPECT_EQ(tray.Calls().size(), trayCalls);
     EXPECT_TRUE(tray.Icons().empty());
     icon.Load();
