@@ -25,6 +25,11 @@ OSTREVANE_TEST_PACKAGES=(
 OSTREVANE_FUZZ_PACKAGES=(
     clang-14 libclang-rt-14-dev
 )
+# The Windows build: the mingw-w64 cross compiler (POSIX threads), GoogleTest's sources to build
+# with it, and Wine to run the Windows tests.
+OSTREVANE_WINDOWS_PACKAGES=(
+    cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine64
+)
 
 ostrevane_require_packages() {
     local missing=()

@@ -2,7 +2,8 @@
 # Builds Ostrevane and runs every test: the unit, offscreen Qt and end-to-end tests with
 # warnings as errors, then the unit and Qt tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then builds the fuzz targets with clang and runs each for a bounded
-# time (OSTREVANE_FUZZ_SECONDS, 60 by default).
+# time (OSTREVANE_FUZZ_SECONDS, 60 by default), and last cross-builds the Windows program and
+# runs its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/dependencies.sh
@@ -41,3 +42,6 @@ for name in "${fuzzers[@]}"; do
     "build/fuzz/fuzz/${name}_fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 \
         -print_final_stats=1 -artifact_prefix="$findings/" "$findings/corpus" "fuzz/corpus/$name"
 done
+
+echo "== The Windows build, its tests under Wine"
+bash scripts/windows.sh
