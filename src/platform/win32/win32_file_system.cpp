@@ -1,0 +1,130 @@
+#include "platform/win32/win32_file_system.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "platform/win32/win32_error_text.h"
+#include "platform/win32/win32_handles.h"
+
+// <windows.h> names MoveFileA as MoveFile; here MoveFile is the interface's own operation.
+#undef MoveFile
+
+namespace ostrevane {
+
+namespace {
+
+bool IsMissing(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+FileSystem::WriteResult LastErrorResult() { return {false, Win32ErrorText(GetLastError())}; }
+
+// The folder a path is in, for the temporary file that is moved over it: "." for a bare name.
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of("\\/");
+    if (slash == std::string::npos) return ".";
+    if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);
+    return path.substr(0, slash);
+}
+
+// A temporary file that is deleted unless it has been moved into place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (!moved_) DeleteFileA(path_.c_str());
+    }
+    const std::string& Path() const { return path_; }
+    void MarkMoved() { moved_ = true; }
+
+private:
+    std::string path_;
+    bool moved_ = false;
+};
+
+}  // namespace
+
+FileSystem::ReadResult Win32FileSystem::ReadFile(const std::string& path) {
+    // A folder cannot be opened this way and is reported as unreadable, not as missing: a
+    // missing file is a first run, and a list that is only out of reach must not be taken for
+    // one.
+    const UniqueHandle file = AdoptFileHandle(CreateFileA(
+        path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        const DWORD error = GetLastError();
+        return {IsMissing(error) ? ReadStatus::Missing : ReadStatus::Unreadable,
+                {},
+                Win32ErrorText(error)};
+    }
+    ReadResult result{ReadStatus::Ok, {}, {}};
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
+        result.bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    }
+    // Read to the end, so a file that grew meanwhile is read whole.
+    char chunk[64 * 1024];
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr)) {
+            return {ReadStatus::Unreadable, {}, Win32ErrorText(GetLastError())};
+        }
+        if (got == 0) break;
+        result.bytes.append(chunk, got);
+    }
+    return result;
+}
+
+FileSystem::WriteResult Win32FileSystem::WriteFileAtomically(const std::string& path,
+                                                             const std::string& bytes) {
+    // The new file is made in the target's folder, so the move is a rename on one disk.
+    char temporaryPath[MAX_PATH];
+    if (GetTempFileNameA(FolderOf(path).c_str(), "ost", 0, temporaryPath) == 0) {
+        return LastErrorResult();
+    }
+    TemporaryFile temporary(temporaryPath);
+    {
+        const UniqueHandle file =
+            AdoptFileHandle(CreateFileA(temporary.Path().c_str(), GENERIC_WRITE, 0, nullptr,
+                                        TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) return LastErrorResult();
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const auto part = static_cast<DWORD>(
+                std::min<std::size_t>(bytes.size() - written, std::numeric_limits<DWORD>::max()));
+            DWORD wrote = 0;
+            if (!WriteFile(file.get(), bytes.data() + written, part, &wrote, nullptr)) {
+                return LastErrorResult();
+            }
+            if (wrote == 0) return {false, "the disk took none of the bytes"};
+            written += wrote;
+        }
+        if (!FlushFileBuffers(file.get())) return LastErrorResult();
+    }
+    if (!MoveFileExA(temporary.Path().c_str(), path.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return LastErrorResult();
+    }
+    temporary.MarkMoved();
+    return {true, {}};
+}
+
+bool Win32FileSystem::RemoveFile(const std::string& path) {
+    return DeleteFileA(path.c_str()) || IsMissing(GetLastError());
+}
+
+bool Win32FileSystem::Exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+FileSystem::WriteResult Win32FileSystem::MoveFile(const std::string& from, const std::string& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the move itself refuses a name that is taken.
+    if (MoveFileExA(from.c_str(), to.c_str(), 0)) return {true, {}};
+    return LastErrorResult();
+}
+
+}  // namespace ostrevane

@@ -1,0 +1,116 @@
+#include "platform/win32/win32_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/win32_test_folder.h"
+
+// <windows.h> names MoveFileA as MoveFile; here MoveFile is the interface's own operation.
+#undef MoveFile
+
+namespace ostrevane {
+namespace {
+
+using win32_test::ReadBytes;
+using win32_test::TestFolder;
+using win32_test::WriteBytes;
+using ReadStatus = FileSystem::ReadStatus;
+
+// Every byte value, the list file's CR LF and quotes among them: nothing is translated.
+std::string AllBytes() {
+    std::string bytes = "\"Editor\",\"C:\\Tools\\ed.exe\",1\r\n";
+    for (int value = 0; value < 256; ++value) bytes += static_cast<char>(value);
+    return bytes;
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+class Win32FileSystemTest : public ::testing::Test {
+protected:
+    TestFolder folder_;
+    Win32FileSystem files_;
+};
+
+TEST_F(Win32FileSystemTest, WritesReplaceTheFileWholeAndLeaveNothingBeside) {
+    const std::string path = folder_.Path("Progams.lst");
+    ASSERT_TRUE(files_.WriteFileAtomically(path, "old contents that are longer").ok);
+    const FileSystem::WriteResult written = files_.WriteFileAtomically(path, AllBytes());
+    ASSERT_TRUE(written.ok) << written.error;
+
+    const FileSystem::ReadResult read = files_.ReadFile(path);
+    EXPECT_EQ(read.status, ReadStatus::Ok);
+    EXPECT_EQ(read.bytes, AllBytes());
+    EXPECT_EQ(NamesIn(folder_.Path()), std::vector<std::string>{"Progams.lst"});
+
+    ASSERT_TRUE(files_.WriteFileAtomically(path, "").ok);
+    EXPECT_EQ(ReadBytes(path), "");
+}
+
+TEST_F(Win32FileSystemTest, AFailedWriteKeepsWhatWasThereAndSaysWhy) {
+    // A folder cannot be replaced by a file: the move fails after the new bytes are written.
+    const std::string taken = folder_.Path("taken");
+    ASSERT_TRUE(CreateDirectoryA(taken.c_str(), nullptr));
+    WriteBytes(taken + "\\inside.txt", "kept");
+
+    const FileSystem::WriteResult overFolder = files_.WriteFileAtomically(taken, "new");
+    EXPECT_FALSE(overFolder.ok);
+    EXPECT_FALSE(overFolder.error.empty());
+    EXPECT_EQ(ReadBytes(taken + "\\inside.txt"), "kept");
+    EXPECT_EQ(NamesIn(folder_.Path()), std::vector<std::string>{"taken"})
+        << "the new file is removed again";
+
+    const FileSystem::WriteResult noFolder =
+        files_.WriteFileAtomically(folder_.Path("missing") + "\\Progams.lst", "new");
+    EXPECT_FALSE(noFolder.ok);
+    EXPECT_FALSE(noFolder.error.empty());
+}
+
+TEST_F(Win32FileSystemTest, AMissingFileIsToldFromOneThatCannotBeRead) {
+    const FileSystem::ReadResult missing = files_.ReadFile(folder_.Path("Progams.lst"));
+    EXPECT_EQ(missing.status, ReadStatus::Missing);
+    EXPECT_EQ(files_.ReadFile(folder_.Path("no folder") + "\\Progams.lst").status,
+              ReadStatus::Missing);
+
+    ASSERT_TRUE(CreateDirectoryA(folder_.Path("a folder").c_str(), nullptr));
+    const FileSystem::ReadResult folder = files_.ReadFile(folder_.Path("a folder"));
+    EXPECT_EQ(folder.status, ReadStatus::Unreadable);
+    EXPECT_FALSE(folder.error.empty());
+}
+
+TEST_F(Win32FileSystemTest, RemovesAndFindsFiles) {
+    const std::string path = folder_.Path("Progams.lst");
+    WriteBytes(path, "x");
+    EXPECT_TRUE(files_.Exists(path));
+    EXPECT_TRUE(files_.RemoveFile(path));
+    EXPECT_FALSE(files_.Exists(path));
+    EXPECT_TRUE(files_.RemoveFile(path)) << "a file already gone counts as removed";
+    EXPECT_TRUE(files_.Exists(folder_.Path())) << "a folder exists too";
+}
+
+TEST_F(Win32FileSystemTest, MovesNeverReplaceAnything) {
+    const std::string from = folder_.Path("Progams.lst");
+    const std::string to = folder_.Path("Progams.lst.bad");
+    WriteBytes(from, "list");
+    ASSERT_TRUE(files_.MoveFile(from, to).ok);
+    EXPECT_FALSE(files_.Exists(from));
+    EXPECT_EQ(ReadBytes(to), "list");
+
+    WriteBytes(from, "newer list");
+    const FileSystem::WriteResult refused = files_.MoveFile(from, to);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(refused.error.empty());
+    EXPECT_EQ(ReadBytes(from), "newer list");
+    EXPECT_EQ(ReadBytes(to), "list");
+}
+
+}  // namespace
+}  // namespace ostrevane
