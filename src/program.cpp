@@ -74,6 +74,9 @@ Program::Program() {
     // while it is loaded.
     p.trayForm.ShowEditor = [&p] { p.edit.Show(); };
     p.module1.Hooks().Populate_List = [&p] { p.edit.Populate_List(); };
+    p.module1.Hooks().ListReloaded = [&p](const auto& newPosition) {
+        p.edit.ListReloaded(newPosition);
+    };
 }
 
 Program::~Program() = default;

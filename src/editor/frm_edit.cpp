@@ -14,6 +14,13 @@ namespace ostrevane {
 
 namespace {
 
+// A change made to the list file by someone else took away the entry the user acted on.
+constexpr const char* kNotAppliedChangedOnDisk =
+    "That program was changed or removed in the program list file by another program meanwhile. "
+    "Nothing was changed; your text is still in the fields.";
+constexpr const char* kNotRemovedChangedOnDisk =
+    "That program was changed or removed in the program list file by another program meanwhile. "
+    "Nothing was removed.";
 constexpr const char* kInvalidEntry = "Invalid Entry! Please enter all required information";
 
 // The help box's text, one paragraph.
@@ -167,7 +174,13 @@ void frmEdit::ApplyMode() {
         // stored value outside the three rows: that value stays.
         const int row = window_.Combo1->ListIndex();
         const std::int16_t style = row >= 0 ? ToInt16(row) : services_.list.ProgStyle(p);
-        services_.list.ReplaceProgram(window_.txtName->Text(), window_.txtPath->Text(), style, p);
+        if (!services_.list.ReplaceProgram(window_.txtName->Text(), window_.txtPath->Text(), style,
+                                           p)) {
+            // Someone else changed or removed that entry in the list file meanwhile: the user's
+            // text stays in the fields, and nothing is written over the other change.
+            services_.boxes.MsgBox(kNotAppliedChangedOnDisk, vbExclamation);
+            return;
+        }
     }
     services_.list.RefreshAll();
     clr();
@@ -199,11 +212,27 @@ bool frmEdit::RefusedForFullList() {
 }
 
 void frmEdit::cmdRemove_Click() {
-    const std::int16_t p = SelectedPosition();
-    const std::string prompt =
-        "Are you sure you want to remove " + services_.list.ProgName(p) + " from the menu?";
+    const std::string prompt = "Are you sure you want to remove " +
+                               services_.list.ProgName(SelectedPosition()) + " from the menu?";
     if (services_.boxes.MsgBox(prompt, vbOKCancelQuestion) == vbCancel) return;
-    services_.list.RemoveProgram(p);
+    // The list may have been read again while the box was open; the selection followed the
+    // entry, and is gone if the entry is.
+    if (!IsLoaded() || window_.lstPrograms->ListIndex() < 0 ||
+        !services_.list.RemoveProgram(SelectedPosition())) {
+        if (IsLoaded()) services_.boxes.MsgBox(kNotRemovedChangedOnDisk, vbExclamation);
+    }
+}
+
+void frmEdit::ListReloaded(const std::function<std::int16_t(std::int16_t)>& newPosition) {
+    if (!IsLoaded()) return;
+    const int selected = window_.lstPrograms->ListIndex();
+    // The fields and the mode stay; the box shows the list as it is now.
+    Populate_List();
+    if (selected < 0) return;
+    const std::int16_t position = newPosition(static_cast<std::int16_t>(selected + 1));
+    if (position == 0) return;
+    window_.lstPrograms->SetListIndex(position - 1);
+    lstPrograms_click();
 }
 
 void frmEdit::cmdCancel_Click() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "editor/frm_edit_layout.h"
@@ -39,6 +41,9 @@ public:
     void Populate_List();
     // Empties the entry fields.
     void clr();
+    // The list was read again from its changed file: the box is refilled and the row that was
+    // selected stays selected where its entry still stands.
+    void ListReloaded(const std::function<std::int16_t(std::int16_t)>& newPosition);
 
     // The window's controls while it is loaded; the form is null otherwise.
     const FrmEditControls& Controls() const { return window_; }

@@ -62,9 +62,19 @@ void Module1::LoadList() {
 
 bool Module1::ReadListFile() {
     FileSystem::ReadResult read = services_.files.ReadFile(listFilePath_);
+    onDisk_ = StateOf(read);
+    if (read.status == FileSystem::ReadStatus::Missing) return false;
+    TakeReadResult(std::move(read));
+    return true;
+}
+
+void Module1::TakeReadResult(FileSystem::ReadResult read) {
+    originalToKeep_.reset();
+    unreadableFileInPlace_ = false;
     switch (read.status) {
         case FileSystem::ReadStatus::Missing:
-            return false;
+            programs_.Clear();
+            return;
         case FileSystem::ReadStatus::Unreadable:
             // Not a first run: the user's file is there, only out of reach. Writing the sample
             // over it would destroy it, so the list starts empty and the file is moved aside
@@ -75,12 +85,67 @@ bool Module1::ReadListFile() {
                  "\r\nThe list starts empty. Before it is saved again, that file will be moved to "
                  "'" +
                  FreeBackupName(services_.files, listFilePath_) + "'.");
-            return true;
+            return;
         case FileSystem::ReadStatus::Ok:
             TakeLoadedBytes(std::move(read.bytes));
-            return true;
+            return;
+    }
+}
+
+Module1::DiskState Module1::StateOf(const FileSystem::ReadResult& read) {
+    if (read.status != FileSystem::ReadStatus::Ok) return {read.status, 0, 0};
+    return StateOfBytes(read.bytes);
+}
+
+Module1::DiskState Module1::StateOfBytes(const std::string& bytes) {
+    return {FileSystem::ReadStatus::Ok, bytes.size(), std::hash<std::string>{}(bytes)};
+}
+
+bool Module1::ReloadIfChangedOnDisk() {
+    FileSystem::ReadResult read = services_.files.ReadFile(listFilePath_);
+    const DiskState now = StateOf(read);
+    if (now == onDisk_) return false;
+    onDisk_ = now;
+    const ProgramList before = programs_;
+    // A file someone else removed is an empty list here; the first-run set-up belongs to start-up.
+    TakeReadResult(std::move(read));
+    Call(hooks_.ClearLaunchMenu);
+    Call(hooks_.BuildLaunchMenu);
+    if (hooks_.ListReloaded) {
+        hooks_.ListReloaded([&](std::int16_t oldPosition) -> std::int16_t {
+            if (oldPosition < 1 || static_cast<std::size_t>(oldPosition) > before.size()) return 0;
+            const auto index = static_cast<std::size_t>(oldPosition - 1);
+            const Entry entry{std::string(before.Name(index)), std::string(before.Path(index)),
+                              before.Style(index)};
+            return FindAfterReload(entry, oldPosition);
+        });
+    } else {
+        Call(hooks_.Populate_List);
     }
     return true;
+}
+
+std::int16_t Module1::FindAfterReload(const Entry& entry, std::int16_t oldPosition) const {
+    const auto matches = [&](std::size_t index) {
+        return programs_.Name(index) == entry.name && programs_.Path(index) == entry.path &&
+               programs_.Style(index) == entry.style;
+    };
+    const auto n = static_cast<std::ptrdiff_t>(programs_.size());
+    const std::ptrdiff_t start = oldPosition - 1;
+    for (std::ptrdiff_t distance = 0; distance < n + start + 1; ++distance) {
+        for (const std::ptrdiff_t index : {start - distance, start + distance}) {
+            if (index >= 0 && index < n && matches(static_cast<std::size_t>(index))) {
+                return static_cast<std::int16_t>(index + 1);
+            }
+        }
+    }
+    return 0;
+}
+
+std::int16_t Module1::CurrentPositionOf(std::int16_t position) {
+    const Entry shown{ProgName(position), ProgPath(position), ProgStyle(position)};
+    if (!ReloadIfChangedOnDisk()) return position;
+    return FindAfterReload(shown, position);
 }
 
 void Module1::TakeLoadedBytes(std::string bytes) {
@@ -137,7 +202,10 @@ bool Module1::WriteListFile(const std::string& bytes) {
     if (SafeToReplaceListFile(reason)) {
         const FileSystem::WriteResult written =
             services_.files.WriteFileAtomically(listFilePath_, bytes);
-        if (written.ok) return true;
+        if (written.ok) {
+            onDisk_ = StateOfBytes(bytes);
+            return true;
+        }
         reason = written.error;
     }
     // The old file stays as it was; the caller keeps the change in memory.
@@ -146,6 +214,9 @@ bool Module1::WriteListFile(const std::string& bytes) {
 }
 
 void Module1::SaveList() {
+    // Every change of ours was made on a list read fresh from the file, so a file that differs
+    // now was changed by someone else in between: their list is taken rather than written over.
+    if (ReloadIfChangedOnDisk()) return;
     if (!programs_.empty()) {
         WriteListFile(FormatListFile(programs_));
         return;
@@ -157,10 +228,13 @@ void Module1::SaveList() {
     } else if (!services_.files.RemoveFile(listFilePath_)) {
         Warn("Cannot delete the program list '" + listFilePath_ +
              "'. It still holds the programs of the last save.");
+    } else {
+        onDisk_ = {};
     }
 }
 
 void Module1::AddProgram(const std::string& name, const std::string& path, std::int16_t style) {
+    ReloadIfChangedOnDisk();
     if (programs_.empty()) {
         // The list comes into being through the file: one record written, then read back.
         std::string record;
@@ -187,20 +261,30 @@ void Module1::AddProgram(const std::string& name, const std::string& path, std::
     Call(hooks_.BuildLaunchMenu);
 }
 
-void Module1::ReplaceProgram(const std::string& name, const std::string& path, std::int16_t style,
+bool Module1::ReplaceProgram(const std::string& name, const std::string& path, std::int16_t style,
                              std::int16_t position) {
     if (position < 0 || position > UBound()) Raise(kSubscriptOutOfRange);
-    if (position == 0) return;
+    if (position == 0) return true;
+    position = CurrentPositionOf(position);
+    if (position == 0) return false;
     programs_.Replace(static_cast<std::size_t>(position - 1), name, path, style);
+    return true;
 }
 
-void Module1::RemoveProgram(std::int16_t position) {
+bool Module1::RemoveProgram(std::int16_t position) {
     // A position outside 0..n, or an empty list, changes nothing and goes to the caller.
     // Position 0 blanks no entry; the entries without a name still go.
     if (position < 0 || position > UBound()) Raise(kSubscriptOutOfRange);
-    if (position > 0) programs_.Blank(static_cast<std::size_t>(position - 1));
+    if (position > 0) {
+        position = CurrentPositionOf(position);
+        if (position == 0) return false;
+        programs_.Blank(static_cast<std::size_t>(position - 1));
+    } else {
+        ReloadIfChangedOnDisk();
+    }
     programs_.RemoveNameless();  // an empty list gives its storage back
     RefreshAll();
+    return true;
 }
 
 void Module1::RefreshAll() {

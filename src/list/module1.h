@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "list/program_list.h"
+#include "platform/file_system.h"
 
 namespace ostrevane {
 
-class FileSystem;
 class MessageBoxes;
 class WindowsFolder;
 
@@ -20,6 +20,10 @@ struct ListHooks {
     std::function<void()> ClearLaunchMenu;
     std::function<void()> BuildLaunchMenu;
     std::function<void()> Populate_List;
+    // The list was read again because someone else changed its file. `newPosition` tells where
+    // the entry that stood at an old position stands now (0: it is gone). Without this hook a
+    // reload refills the editor through Populate_List.
+    std::function<void(const std::function<std::int16_t(std::int16_t)>& newPosition)> ListReloaded;
 };
 
 // The process-wide program list and the operations that keep it and its file in step.
@@ -47,10 +51,17 @@ public:
     void LoadList();
     void SaveList();
     void AddProgram(const std::string& name, const std::string& path, std::int16_t style);
-    void ReplaceProgram(const std::string& name, const std::string& path, std::int16_t style,
+    // ReplaceProgram and RemoveProgram act on the entry shown at `position`. When the file changed
+    // on disk and that entry is no longer in it as it was, nothing changes and they return false.
+    bool ReplaceProgram(const std::string& name, const std::string& path, std::int16_t style,
                         std::int16_t position);
-    void RemoveProgram(std::int16_t position);
+    bool RemoveProgram(std::int16_t position);
     void RefreshAll();
+
+    // Reads the list file again when it no longer holds what this program last read or wrote
+    // (someone else changed it), rebuilding the launch items and the editor's box. Every change
+    // of the list starts with this, so a change made on disk is never written over.
+    bool ReloadIfChangedOnDisk();
 
     // The Windows folder with one trailing backslash.
     std::string GetWinDir();
@@ -64,12 +75,29 @@ private:
     void RunFirstRunSetUp();
     // One reading pass; false when the file does not exist.
     bool ReadListFile();
+    // Makes the list what a read of its file found (an unreadable file: empty, and kept aside).
+    void TakeReadResult(FileSystem::ReadResult read);
     void TakeLoadedBytes(std::string bytes);
     // Writes the whole file atomically; on failure the old file stays and the user is warned.
     bool WriteListFile(const std::string& bytes);
     // Keeps a file that was not loaded whole before the first write over it.
     bool SafeToReplaceListFile(std::string& reason);
     void Warn(const std::string& text);
+    // What the list file held when this program last read, wrote or deleted it.
+    struct DiskState {
+        FileSystem::ReadStatus status = FileSystem::ReadStatus::Missing;
+        std::size_t size = 0;
+        std::size_t hash = 0;
+        bool operator==(const DiskState&) const = default;
+    };
+    static DiskState StateOf(const FileSystem::ReadResult& read);
+    static DiskState StateOfBytes(const std::string& bytes);
+    // The position of `entry` in the list after a reload, looked for nearest `oldPosition`; 0 when
+    // the list no longer holds it.
+    std::int16_t FindAfterReload(const Entry& entry, std::int16_t oldPosition) const;
+    // Asks for a reload and gives the position at which the entry shown at `position` stands
+    // now; 0 when it changed or vanished on disk.
+    std::int16_t CurrentPositionOf(std::int16_t position);
 
     Services services_;
     std::string listFilePath_;
@@ -79,6 +107,7 @@ private:
     std::optional<std::string> originalToKeep_;
     // The list file could not be read at all; it is moved aside before the first write.
     bool unreadableFileInPlace_ = false;
+    DiskState onDisk_;
 };
 
 }  // namespace ostrevane

@@ -151,7 +151,9 @@ public:
     virtual std::string List(int row) const = 0;
     virtual int ListIndex() const = 0;  // selected row from 0, -1 when none
     virtual int SelCount() const = 0;   // 0 or 1
-    std::function<void()> Click;        // the user selected a row (mouse or keys)
+    // Selects a row from code (-1: none); raises no Click.
+    virtual void SetListIndex(int row) = 0;
+    std::function<void()> Click;  // the user selected a row (mouse or keys)
 };
 
 class ComboBox {

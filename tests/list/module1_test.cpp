@@ -22,7 +22,8 @@ TEST_F(ProgramList, AnEmptyListAnswersEveryReadWithError9) {
 }
 
 TEST_F(ProgramList, SavingAnEmptyListDeletesTheFile) {
-    files.Put(kListPath, "\"A\",\"a\",0\r\n");
+    files.Put(kListPath, "");  // a zero-byte file loads as an empty list
+    list.LoadList();
     list.SaveList();
     EXPECT_FALSE(files.Exists(kListPath));
     EXPECT_TRUE(boxes.Boxes().empty());
@@ -150,22 +151,29 @@ TEST_F(ProgramList, RemovingTheLastEntryEmptiesListAndFileAndTheNextStartSetsUpA
 
 TEST_F(ProgramList, RefreshAllCallsItsFourStepsInOrder) {
     LoadEntries({{"A", "a", 0}});
-    list.Hooks().Populate_List = [this] {
-        calls.push_back("Populate_List");
-        files.Put(kListPath, "stale");  // SaveList must come after this
+    // Each step notes how many writes of the list file came before it.
+    const auto noting = [this](const char* step) {
+        return [this, step] {
+            calls.push_back(step + std::string("@") + std::to_string(files.Writes()));
+        };
     };
     // The file is saved before the launch items are rebuilt.
     std::vector<std::string> fileAtRebuild;
-    list.Hooks().ClearLaunchMenu = [&] {
-        calls.push_back("ClearLaunchMenu");
-        fileAtRebuild.push_back(FileBytes());
+    const auto notingFile = [&](const char* step) {
+        return [&, step, note = noting(step)] {
+            note();
+            fileAtRebuild.push_back(FileBytes());
+        };
     };
-    list.Hooks().BuildLaunchMenu = [&] {
-        calls.push_back("BuildLaunchMenu");
-        fileAtRebuild.push_back(FileBytes());
-    };
+    list.Hooks().Populate_List = noting("Populate_List");
+    list.Hooks().ClearLaunchMenu = notingFile("ClearLaunchMenu");
+    list.Hooks().BuildLaunchMenu = notingFile("BuildLaunchMenu");
+    const int writes = files.Writes();
     list.RefreshAll();
-    EXPECT_EQ(calls, (Calls{"Populate_List", "ClearLaunchMenu", "BuildLaunchMenu"}));
+    const std::string before = "@" + std::to_string(writes);
+    const std::string after = "@" + std::to_string(writes + 1);
+    EXPECT_EQ(calls, (Calls{"Populate_List" + before, "ClearLaunchMenu" + after,
+                            "BuildLaunchMenu" + after}));
     EXPECT_EQ(FileBytes(), "\"A\",\"a\",0\r\n");
     EXPECT_EQ(fileAtRebuild, (std::vector<std::string>{"\"A\",\"a\",0\r\n", "\"A\",\"a\",0\r\n"}));
 }

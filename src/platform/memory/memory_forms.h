@@ -39,7 +39,8 @@ private:
 
 class MemoryButton : public CommandButton {
 public:
-    explicit MemoryButton(ButtonSpec design) : design_(std::move(design)), caption_(design_.caption) {}
+    explicit MemoryButton(ButtonSpec design)
+        : design_(std::move(design)), caption_(design_.caption) {}
     std::string Caption() const override { return caption_; }
     void SetCaption(const std::string& caption) override { caption_ = caption; }
     bool Enabled() const override { return enabled_; }
@@ -76,6 +77,7 @@ public:
     std::string List(int row) const override;
     int ListIndex() const override { return selected_; }
     int SelCount() const override { return selected_ >= 0 ? 1 : 0; }
+    void SetListIndex(int row) override { selected_ = row >= 0 && row < ListCount() ? row : -1; }
     const ListBoxSpec& Design() const { return design_; }
     const std::vector<std::string>& Rows() const { return rows_; }
     void SelectRow(int row);  // the user selects a row

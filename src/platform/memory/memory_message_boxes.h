@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,11 +24,14 @@ public:
                const std::optional<std::string>& title = std::nullopt) override;
 
     void ScriptAnswer(int button) { answers_.push_back(button); }
+    // Runs once while the next box is open, as events the box's own loop delivers would.
+    void WhileNextBoxIsOpen(std::function<void()> events) { whileOpen_ = std::move(events); }
     const std::vector<Shown>& Boxes() const { return shown_; }
     void Clear() { shown_.clear(); }
 
 private:
     std::deque<int> answers_;
+    std::function<void()> whileOpen_;
     std::vector<Shown> shown_;
 };
 

@@ -147,6 +147,17 @@ int QtListBox::SelCount() const {
     return list_ ? static_cast<int>(list_->selectedItems().size()) : 0;
 }
 
+void QtListBox::SetListIndex(int row) {
+    if (!list_) return;
+    changingRows_ = true;
+    if (row >= 0 && row < list_->count()) {
+        list_->setCurrentRow(row);
+    } else {
+        list_->clearSelection();
+    }
+    changingRows_ = false;
+}
+
 QtComboBox::QtComboBox(QComboBox* combo) : combo_(combo) {}
 
 int QtComboBox::ListIndex() const { return combo_ ? combo_->currentIndex() : -1; }

@@ -75,6 +75,7 @@ public:
     std::string List(int row) const override;
     int ListIndex() const override;
     int SelCount() const override;
+    void SetListIndex(int row) override;
 
 private:
     QPointer<QListWidget> list_;
