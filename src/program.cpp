@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 
 #include "editor/frm_edit.h"
@@ -10,6 +11,7 @@
 #include "platform/qt/linux_registry.h"
 #include "platform/qt/linux_shell.h"
 #include "platform/qt/list_file_location.h"
+#include "platform/qt/list_file_watcher.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_file_lookup.h"
 #include "platform/qt/qt_file_system.h"
@@ -50,9 +52,22 @@ struct Program::Parts {
     LinuxRegistry registry;
     QtFileLookup fileLookup;
     frmAbout about{{runtime, boxes, registry, fileLookup, shell}, app};
+    // Set once the tray form has loaded the list: its file is watched from then on.
+    std::unique_ptr<ListFileWatcher> listFileWatcher;
     // The start-up form; its hand-over loads the tray form.
-    frmSplash splash{runtime, app, [this] { trayForm.Load(); }};
+    frmSplash splash{runtime, app, [this] { HandOver(); }};
     QtSessionEnd sessionEnd;
+
+    void HandOver() {
+        trayForm.Load();
+        if (!trayForm.Loaded() || runtime.HasEnded()) return;
+        // Someone else's change of the list file is read again, and reaches the popup and the
+        // editor, within a moment.
+        listFileWatcher = std::make_unique<ListFileWatcher>(
+            QFile::decodeName(QByteArray::fromStdString(module1.ListFilePath())), [this] {
+                if (trayForm.Loaded() && !runtime.HasEnded()) module1.ReloadIfChangedOnDisk();
+            });
+    }
 };
 
 Program::Program() {

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QFile>
+#include <QSaveFile>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "child_process.h"
+#include "platform/qt/list_file_watcher.h"
+
+namespace ostrevane {
+namespace {
+
+void WriteAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    ASSERT_TRUE(file.commit());
+}
+
+class ListFileWatcherTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    QString path = QString::fromStdString((folder.Path() / "Progams.lst").string());
+    int calls = 0;
+};
+
+TEST_F(ListFileWatcherTest, EveryKindOfChangeIsSeenOnceItSettles) {
+    WriteAtomically(path, "\"A\",\"a\",0\r\n");
+    ListFileWatcher watcher(path, [this] { ++calls; });
+    // Replaced atomically (twice: the watch on the file must follow the new one), written in
+    // place, removed, made again.
+    const std::vector<std::function<void()>> changes = {
+        [&] { WriteAtomically(path, "\"B\",\"b\",0\r\n"); },
+        [&] { WriteAtomically(path, "\"C\",\"c\",0\r\n"); },
+        [&] {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write("\"D\",\"d\",0\r\n");
+        },
+        [&] { ASSERT_TRUE(QFile::remove(path)); },
+        [&] { WriteAtomically(path, "\"E\",\"e\",0\r\n"); },
+        [&] {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write("\"F\",\"f\",0\r\n");
+        },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int before = calls;
+        changes[i]();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return calls > before; }, 2000));
+        // A burst is one call: nothing more follows once it has settled.
+        QTest::qWait(3 * ListFileWatcher::kSettleMilliseconds);
+        EXPECT_EQ(calls, before + 1);
+    }
+}
+
+TEST_F(ListFileWatcherTest, AChangeWhileTheCallbackRunsIsLookedAtAfterItReturnsNotInsideIt) {
+    WriteAtomically(path, "\"A\",\"a\",0\r\n");
+    int depth = 0;
+    int deepest = 0;
+    ListFileWatcher watcher(path, [&] {
+        ++calls;
+        deepest = std::max(deepest, ++depth);
+        if (calls == 1) {
+            // As a message box would: a nested event loop while the file changes again.
+            WriteAtomically(path, "\"B\",\"b\",0\r\n");
+            QEventLoop nested;
+            QTimer::singleShot(4 * ListFileWatcher::kSettleMilliseconds, &nested,
+                               &QEventLoop::quit);
+            nested.exec();
+        }
+        --depth;
+    });
+    WriteAtomically(path, "\"C\",\"c\",0\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls >= 2; }, 3000));
+    EXPECT_EQ(deepest, 1);
+}
+
+}  // namespace
+}  // namespace ostrevane
