@@ -4,14 +4,19 @@
 #include <optional>
 
 #include "platform/qt/graphical_session.h"
+#include "platform/qt/list_file_location.h"
 #include "platform/qt/program_options.h"
+#include "platform/qt/single_instance.h"
 #include "program.h"
 
 namespace {
 
 // Answers what the command line asks without the window system: --help, --version, a usage
-// error, or no graphical session to start in. Nullopt: start the program.
-std::optional<int> AnswerBeforeStart(int& argc, char* argv[]) {
+// error, a request handed to the copy already running, or no graphical session to start in.
+// Nullopt: start the program, as the running copy that `instance` now holds.
+std::optional<int> AnswerBeforeStart(int& argc, char* argv[],
+                                     std::optional<ostrevane::SingleInstance>& instance,
+                                     bool& openEditor) {
     // The parser names the program from the arguments a core application keeps; it goes again
     // before the GUI application, the only one that may need a display, is made.
     const QCoreApplication core(argc, argv);
@@ -21,6 +26,15 @@ std::optional<int> AnswerBeforeStart(int& argc, char* argv[]) {
         std::fputs(out.toLocal8Bit().constData(), stdout);
         std::fputs(err.toLocal8Bit().constData(), stderr);
         return status;
+    }
+    openEditor = options.OpenEditor();
+    instance.emplace(QString::fromStdString(
+        ostrevane::ListFilePath(QCoreApplication::applicationDirPath().toStdString())));
+    if (!instance->TryToBeFirst()) {
+        if (instance->HandOver(openEditor ? "edit" : "menu")) return 0;
+        std::fputs("Ostrevane is already running for this program list but did not answer.\n",
+                   stderr);
+        return 1;
     }
     const auto environment = [](const char* name) { return qEnvironmentVariable(name); };
     if (!ostrevane::GraphicalSessionAvailable(options.PlatformName(), environment)) {
@@ -34,9 +48,18 @@ std::optional<int> AnswerBeforeStart(int& argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (const auto status = AnswerBeforeStart(argc, argv)) return *status;
+    std::optional<ostrevane::SingleInstance> instance;
+    bool openEditor = false;
+    if (const auto status = AnswerBeforeStart(argc, argv, instance, openEditor)) return *status;
     QApplication app(argc, argv);
     ostrevane::Program program;
-    program.Start();
+    instance->RequestReceived = [&program](const QByteArray& request) {
+        program.TakeRequest(request.toStdString());
+    };
+    if (!instance->Listen()) {
+        std::fprintf(stderr, "Ostrevane cannot take requests from later starts at %s\n",
+                     qPrintable(instance->SocketPath()));
+    }
+    program.Start(openEditor);
     return QApplication::exec();
 }

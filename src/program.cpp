@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <utility>
 
 #include "editor/frm_edit.h"
 #include "list/module1.h"
@@ -26,6 +27,9 @@
 
 namespace ostrevane {
 namespace {
+
+// The mouse message of the right button's release over the icon, which opens the popup.
+constexpr int kRightButtonUp = 517;
 
 AppInfo RunningAppInfo() {
     AppInfo app = BuiltInAppInfo();
@@ -58,9 +62,12 @@ struct Program::Parts {
     frmSplash splash{runtime, app, [this] { HandOver(); }};
     QtSessionEnd sessionEnd;
 
+    bool editorWanted = false;
+
     void HandOver() {
         trayForm.Load();
         if (!trayForm.Loaded() || runtime.HasEnded()) return;
+        if (std::exchange(editorWanted, false)) edit.Show();
         // Someone else's change of the list file is read again, and reaches the popup and the
         // editor, within a moment.
         listFileWatcher = std::make_unique<ListFileWatcher>(
@@ -96,7 +103,27 @@ Program::Program() {
 
 Program::~Program() = default;
 
-void Program::Start() { parts_->splash.Load(); }
+void Program::Start(bool openEditor) {
+    parts_->editorWanted = openEditor;
+    parts_->splash.Load();
+}
+
+void Program::TakeRequest(const std::string& request) {
+    Parts& p = *parts_;
+    if (p.runtime.HasEnded()) return;
+    if (request == "edit") {
+        // Before the tray form has taken over, the editor opens right after it.
+        if (p.trayForm.Loaded()) {
+            p.edit.Show();
+        } else {
+            p.editorWanted = true;
+        }
+    } else if (request == "menu" && p.trayForm.Loaded()) {
+        p.tray.ActAsIfClicked(kRightButtonUp);
+    }
+}
+
+
 
 frmIcon& Program::TrayForm() { return parts_->trayForm; }
 

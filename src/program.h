@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace ostrevane {
 
@@ -15,8 +16,12 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // Brings up the first form; the event loop does the rest.
-    void Start();
+    // Brings up the first form; the event loop does the rest. With `openEditor` the list editor
+    // opens once the tray form has taken over.
+    void Start(bool openEditor = false);
+    // A request a second start handed over: "menu" opens the popup at the pointer, as a click on
+    // the icon would; "edit" opens the list editor. Anything else is ignored.
+    void TakeRequest(const std::string& request);
 
     frmIcon& TrayForm();
 

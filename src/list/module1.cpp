@@ -64,32 +64,33 @@ bool Module1::ReadListFile() {
     FileSystem::ReadResult read = services_.files.ReadFile(listFilePath_);
     onDisk_ = StateOf(read);
     if (read.status == FileSystem::ReadStatus::Missing) return false;
-    TakeReadResult(std::move(read));
+    const std::string warning = TakeReadResult(std::move(read));
+    if (!warning.empty()) Warn(warning);
     return true;
 }
 
-void Module1::TakeReadResult(FileSystem::ReadResult read) {
+std::string Module1::TakeReadResult(FileSystem::ReadResult read) {
     originalToKeep_.reset();
     unreadableFileInPlace_ = false;
     switch (read.status) {
         case FileSystem::ReadStatus::Missing:
             programs_.Clear();
-            return;
+            return {};
         case FileSystem::ReadStatus::Unreadable:
             // Not a first run: the user's file is there, only out of reach. Writing the sample
             // over it would destroy it, so the list starts empty and the file is moved aside
             // before the first save (see SafeToReplaceListFile).
             programs_.Clear();
             unreadableFileInPlace_ = true;
-            Warn("Cannot read the program list '" + listFilePath_ + "': " + read.error +
-                 "\r\nThe list starts empty. Before it is saved again, that file will be moved to "
-                 "'" +
-                 FreeBackupName(services_.files, listFilePath_) + "'.");
-            return;
+            return (
+                "Cannot read the program list '" + listFilePath_ + "': " + read.error +
+                "\r\nThe list starts empty. Before it is saved again, that file will be moved to "
+                "'" +
+                FreeBackupName(services_.files, listFilePath_) + "'.");
         case FileSystem::ReadStatus::Ok:
-            TakeLoadedBytes(std::move(read.bytes));
-            return;
+            return TakeLoadedBytes(std::move(read.bytes));
     }
+    return {};
 }
 
 Module1::DiskState Module1::StateOf(const FileSystem::ReadResult& read) {
@@ -108,7 +109,7 @@ bool Module1::ReloadIfChangedOnDisk() {
     onDisk_ = now;
     const ProgramList before = programs_;
     // A file someone else removed is an empty list here; the first-run set-up belongs to start-up.
-    TakeReadResult(std::move(read));
+    const std::string warning = TakeReadResult(std::move(read));
     Call(hooks_.ClearLaunchMenu);
     Call(hooks_.BuildLaunchMenu);
     if (hooks_.ListReloaded) {
@@ -122,6 +123,8 @@ bool Module1::ReloadIfChangedOnDisk() {
     } else {
         Call(hooks_.Populate_List);
     }
+    // Told once the popup and the editor already show the list as it now is.
+    if (!warning.empty()) Warn(warning);
     return true;
 }
 
@@ -148,10 +151,10 @@ std::int16_t Module1::CurrentPositionOf(std::int16_t position) {
     return FindAfterReload(shown, position);
 }
 
-void Module1::TakeLoadedBytes(std::string bytes) {
+std::string Module1::TakeLoadedBytes(std::string bytes) {
     ParsedListFile parsed = ParseListFile(std::move(bytes));
     programs_ = std::move(parsed.entries);
-    if (parsed.Complete()) return;
+    if (parsed.Complete()) return {};
 
     // Some lines were left out. Their only copy is the file itself, so it is copied aside now,
     // before any save can write over it; if that fails, saving is refused until it succeeds.
@@ -173,7 +176,7 @@ void Module1::TakeLoadedBytes(std::string bytes) {
         text += "\r\nThe original file could not be copied to '" + kept.path + "': " + kept.error +
                 "\r\nThe list will not be saved over it until a copy can be made.";
     }
-    Warn(text);
+    return text;
 }
 
 bool Module1::SafeToReplaceListFile(std::string& reason) {

@@ -75,9 +75,10 @@ private:
     void RunFirstRunSetUp();
     // One reading pass; false when the file does not exist.
     bool ReadListFile();
-    // Makes the list what a read of its file found (an unreadable file: empty, and kept aside).
-    void TakeReadResult(FileSystem::ReadResult read);
-    void TakeLoadedBytes(std::string bytes);
+    // Make the list what a read of its file found (an unreadable file: empty, and kept aside);
+    // they give back what the user is to be told, if anything.
+    std::string TakeReadResult(FileSystem::ReadResult read);
+    std::string TakeLoadedBytes(std::string bytes);
     // Writes the whole file atomically; on failure the old file stays and the user is warned.
     bool WriteListFile(const std::string& bytes);
     // Keeps a file that was not loaded whole before the first write over it.

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -248,18 +250,48 @@ std::optional<WindowInfo> E2eSession::TrayIcon(const std::string& name) const {
 }
 
 void E2eSession::StartProgram(const fs::path& executable,
-                              const std::map<std::string, std::string>& environment) {
+                              const std::map<std::string, std::string>& environment,
+                              const std::vector<std::string>& arguments) {
     const fs::path copy = AppFolder() / executable.filename();
     fs::copy_file(executable, copy, fs::copy_options::overwrite_existing);
-    StartProgramInPlace(copy, environment);
+    StartProgramInPlace(copy, environment, arguments);
 }
 
 void E2eSession::StartProgramInPlace(const fs::path& executable,
-                                     const std::map<std::string, std::string>& environment) {
+                                     const std::map<std::string, std::string>& environment,
+                                     const std::vector<std::string>& arguments) {
+    programCopy_ = executable;
     auto merged = Environment();
     for (const auto& [key, value] : environment) merged[key] = value;
     programStatus_.reset();
-    program_ = Spawn({executable.string()}, merged, artefacts_ / (name_ + "-program.log"));
+    std::vector<std::string> command = {executable.string()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    program_ = Spawn(command, merged, artefacts_ / (name_ + "-program.log"));
+}
+
+E2eSession::SecondStart E2eSession::StartAgain(const std::vector<std::string>& arguments,
+                                               std::chrono::milliseconds timeout) {
+    std::vector<std::string> command = {programCopy_.string()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const fs::path log = artefacts_ / (name_ + "-again.log");
+    fs::remove(log);
+    SecondStart result;
+    const auto started = std::chrono::steady_clock::now();
+    pid_t pid = Spawn(command, Environment(), log);
+    WaitUntil(
+        [&] {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) != pid) return false;
+            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return true;
+        },
+        timeout);
+    result.took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    if (result.status < 0) Stop(pid);
+    std::ifstream in(log);
+    result.output.assign(std::istreambuf_iterator<char>(in), {});
+    return result;
 }
 
 bool E2eSession::ProgramRunning() {

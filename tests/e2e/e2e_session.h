@@ -77,10 +77,22 @@ public:
     // Copies the executable into AppFolder and starts it there with the session's environment
     // plus `environment`.
     void StartProgram(const std::filesystem::path& executable,
-                      const std::map<std::string, std::string>& environment = {});
+                      const std::map<std::string, std::string>& environment = {},
+                      const std::vector<std::string>& arguments = {});
     // Starts the executable where it lies, as an installed program is started.
     void StartProgramInPlace(const std::filesystem::path& executable,
-                             const std::map<std::string, std::string>& environment = {});
+                             const std::map<std::string, std::string>& environment = {},
+                             const std::vector<std::string>& arguments = {});
+    // Starts the program again, as a user would while it runs, and waits for that second start
+    // to end: its exit status (-1 when it did not end in time), how long it ran and what it
+    // printed.
+    struct SecondStart {
+        int status = -1;
+        std::chrono::milliseconds took{0};
+        std::string output;
+    };
+    SecondStart StartAgain(const std::vector<std::string>& arguments = {},
+                           std::chrono::milliseconds timeout = 10s);
     bool ProgramRunning();
     // Waits for the program to end and returns its exit status (-1 when it did not end in time).
     int WaitForProgramExit(std::chrono::milliseconds timeout = 10s);
@@ -122,6 +134,7 @@ private:
     pid_t windowManager_ = -1;
     std::vector<pid_t> others_;
     pid_t program_ = -1;
+    std::filesystem::path programCopy_;
     std::optional<int> programStatus_;
 };
 

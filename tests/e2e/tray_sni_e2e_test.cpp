@@ -161,6 +161,21 @@ protected:
         return shown;
     }
 
+    // The registered item and the object path of its exported menu; empty when none came.
+    std::pair<QString, QString> WaitForItemAndMenu() {
+        if (!WaitServing([&] { return !watcher_.items.isEmpty(); })) return {};
+        const QString item = watcher_.items.first();
+        const QDBusMessage menuProperty =
+            Call(item, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                 {"org.kde.StatusNotifierItem", "Menu"});
+        return {item, menuProperty.arguments()
+                          .value(0)
+                          .value<QDBusVariant>()
+                          .variant()
+                          .value<QDBusObjectPath>()
+                          .path()};
+    }
+
     std::unique_ptr<E2eSession> session_;
     std::unique_ptr<QDBusConnection> bus_;
     Watcher watcher_;
@@ -209,6 +224,44 @@ TEST_F(TrayStatusNotifierEndToEnd, TheItemRegistersAndItsExportedMenuLaunchesThe
     Call(item, menuPath, "com.canonical.dbusmenu", "Event",
          {ids[6], "clicked", QVariant::fromValue(QDBusVariant(0)), 0u});
     EXPECT_EQ(session_->WaitForProgramExit(), 0);
+}
+
+// Someone else edits the list file while the program runs: the host's menu follows within two
+// seconds, and a broken line is reported and kept, as at start-up.
+TEST_F(TrayStatusNotifierEndToEnd, HandEditsOfTheListFileReachTheMenuWithinTwoSeconds) {
+    session_->StartProgram(OSTREVANE_EXECUTABLE);
+    const auto [item, menuPath] = WaitForItemAndMenu();
+    ASSERT_FALSE(menuPath.isEmpty()) << "the program never registered a StatusNotifierItem";
+    const QStringList fixed = {"-", "Edit Program List", "About Ostrel", "Exit Ostrel"};
+    ASSERT_TRUE(WaitServing([&] {
+        return ShownItems(item, menuPath, nullptr) ==
+               QStringList({"_First", "Second", "Third"}) + fixed;
+    }));
+    const fs::path list = session_->AppFolder() / "Progams.lst";
+    const auto edit = [&](const std::string& bytes, const QStringList& entries) {
+        std::ofstream(list, std::ios::binary | std::ios::trunc) << bytes;
+        QStringList shown;
+        const bool followed = WaitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                shown = ShownItems(item, menuPath, nullptr);
+                return shown == entries + fixed;
+            },
+            2s);
+        EXPECT_TRUE(followed) << shown.join(" | ").toStdString();
+    };
+    edit(
+        "\"&First\",\"/bin/true\",0\r\n\"Second\",\"/bin/true\",0\r\n\"Third\",\"/bin/true\",0\r\n"
+        "\"Fourth\",\"/bin/true\",0\r\n",
+        {"_First", "Second", "Third", "Fourth"});
+    edit("\"&First\",\"/bin/true\",0\r\n\"Fourth\",\"/bin/true\",0\r\n", {"_First", "Fourth"});
+    edit("\"&First\",\"/bin/true\",0\r\nbroken line\r\n\"Fifth\",\"/bin/true\",0\r\n",
+         {"_First", "Fifth"});
+    // The broken line is reported in a box and kept in a copy beside the file.
+    EXPECT_TRUE(session_->WaitForWindow("Ostrevane", 5s).has_value());
+    EXPECT_TRUE(fs::exists(session_->AppFolder() / "Progams.lst.bak"));
+    session_->Screenshot("reported");
+    EXPECT_TRUE(session_->ProgramRunning());
 }
 
 }  // namespace

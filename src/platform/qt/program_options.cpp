@@ -24,6 +24,8 @@ ProgramOptions::ProgramOptions(const QStringList& arguments) {
         "its icon and choose a program to start it.");
     parser_.addOption(help_);
     parser_.addOption(version_);
+    parser_.addOption(menu_);
+    parser_.addOption(edit_);
     platform_.setFlags(QCommandLineOption::HiddenFromHelp);
     parser_.addOption(platform_);
     for (const char* name : kQtOptionsWithValue) {

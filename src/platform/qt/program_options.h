@@ -27,6 +27,9 @@ public:
     Request GetRequest() const { return request_; }
     // The platform plug-in named with -platform; empty when none was.
     QString PlatformName() const;
+    // --edit: the list editor is to open (in the copy already running, or in this one). Without
+    // it, or with --menu, a copy already running opens its popup.
+    bool OpenEditor() const { return parser_.isSet(edit_); }
     // The text to print and the exit status for every request but Start; nullopt for Start.
     std::optional<int> Answer(QString& standardOutput, QString& standardError) const;
 
@@ -34,6 +37,11 @@ private:
     QCommandLineParser parser_;
     QCommandLineOption help_{{"h", "help"}, "Shows this help and exits."};
     QCommandLineOption version_{{"v", "version"}, "Shows the version and exits."};
+    QCommandLineOption menu_{"menu",
+                             "Opens the menu of the copy already running, at the mouse pointer. "
+                             "This is what a start does while a copy runs."};
+    QCommandLineOption edit_{"edit",
+                             "Opens the list editor, in the copy already running or in this one."};
     QCommandLineOption platform_{"platform", "Qt platform plug-in", "name"};
     Request request_ = Request::Start;
 };

@@ -306,6 +306,12 @@ std::unique_ptr<TrayFormWindow> QtTray::CreateTrayForm(const std::string&) {
     return std::make_unique<QtTrayFormWindow>(*this, runtime_);
 }
 
+void QtTray::ActAsIfClicked(int mouseMessage) {
+    for (const auto& [key, icon] : icons_) {
+        if (icon.callbackMessage == WM_MOUSEMOVE) DeliverLater(key.first, mouseMessage);
+    }
+}
+
 QSystemTrayIcon* QtTray::TrayIcon(HWND hWnd, std::uint32_t uID) const {
     const auto found = icons_.find({hWnd, uID});
     return found == icons_.end() ? nullptr : found->second.shown.data();

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <thread>
+
+#include "e2e/e2e_session.h"
+
+namespace ostrevane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A second start on the same list while the program runs on a desktop with an XEmbed tray.
+class InstanceEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        session_ = std::make_unique<E2eSession>(std::string("instance-") + test->name(),
+                                                OSTREVANE_E2E_ARTEFACTS);
+        std::ofstream(session_->AppFolder() / "Progams.lst", std::ios::binary)
+            << "\"First\",\"/bin/true\",0\r\n";
+        session_->StartTray();
+    }
+
+    // The program's windows outside the tray: its popup, or the editor.
+    std::vector<WindowInfo> WindowsOutsideTray() const {
+        std::vector<WindowInfo> outside;
+        const auto panel = session_->TrayPanel();
+        for (const WindowInfo& window : session_->Windows("Ostrevane")) {
+            if (!panel || !window.Inside(*panel)) outside.push_back(window);
+        }
+        return outside;
+    }
+    std::size_t IconsInTray() const {
+        const auto panel = session_->TrayPanel();
+        std::size_t icons = 0;
+        for (const WindowInfo& window : session_->Windows("Ostrevane")) {
+            if (panel && window.Inside(*panel)) ++icons;
+        }
+        return icons;
+    }
+    bool WaitForIcon() const {
+        return WaitUntil([&] { return session_->TrayIcon("Ostrevane").has_value(); }, 15s);
+    }
+
+    std::unique_ptr<E2eSession> session_;
+};
+
+TEST_F(InstanceEndToEnd, ASecondStartOpensTheRunningCopysPopupAndEndsAtOnce) {
+    session_->StartProgram(OSTREVANE_EXECUTABLE);
+    ASSERT_TRUE(WaitForIcon());
+    session_->MoveMouse(300, 300);
+
+    const E2eSession::SecondStart second = session_->StartAgain();
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_LT(second.took, 1000ms);
+    EXPECT_TRUE(WaitUntil([&] { return !WindowsOutsideTray().empty(); }, 5s))
+        << "the running copy opened no popup";
+    session_->Screenshot("popup");
+    const WindowInfo popup = WindowsOutsideTray().front();
+    // At the pointer.
+    EXPECT_LE(std::abs(popup.x - 300), 40);
+    EXPECT_LE(std::abs(popup.y - 300), 40);
+    EXPECT_EQ(IconsInTray(), 1u);
+    session_->Keys({"Escape"});
+    EXPECT_TRUE(session_->ProgramRunning());
+}
+
+TEST_F(InstanceEndToEnd, EditOpensTheEditorOfTheRunningCopy) {
+    session_->StartProgram(OSTREVANE_EXECUTABLE);
+    ASSERT_TRUE(WaitForIcon());
+    const E2eSession::SecondStart second = session_->StartAgain({"--edit"});
+    EXPECT_EQ(second.status, 0) << second.output;
+    std::optional<WindowInfo> editor;
+    // The editor is the program's only window of its size (4710 x 4200 twips at 96 dpi).
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            for (const WindowInfo& window : WindowsOutsideTray()) {
+                if (window.width == 314 && window.height == 280) editor = window;
+            }
+            return editor.has_value();
+        },
+        5s));
+    session_->Screenshot("editor");
+    EXPECT_EQ(IconsInTray(), 1u);
+}
+
+TEST_F(InstanceEndToEnd, ACopyThatWasKilledLeavesNothingThatBlocksTheNextStart) {
+    session_->StartProgram(OSTREVANE_EXECUTABLE);
+    ASSERT_TRUE(WaitForIcon());
+    session_->SignalProgram(SIGKILL);
+    session_->WaitForProgramExit();
+    ASSERT_TRUE(WaitUntil([&] { return !session_->TrayIcon("Ostrevane").has_value(); }, 5s));
+
+    session_->StartProgram(OSTREVANE_EXECUTABLE);
+    EXPECT_TRUE(WaitForIcon()) << "the stale lock or socket kept the program from starting";
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(session_->ProgramRunning());
+    // And it is the running copy that later starts find.
+    EXPECT_EQ(session_->StartAgain().status, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !WindowsOutsideTray().empty(); }, 5s));
+}
+
+}  // namespace
+}  // namespace ostrevane::e2e
