@@ -56,7 +56,7 @@ struct TrayProgram {
 
     static QtTray::Options NoTray() {
         QtTray::Options options;
-        options.waitMilliseconds = 0;  // no tray offscreen: the icon is created at once
+        options.waitForTray = false;  // no tray offscreen: the icon is created at once
         options.statusNotifierHostPresent = [] { return false; };
         options.xembedTrayPresent = [] { return false; };
         return options;

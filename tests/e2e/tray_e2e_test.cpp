@@ -164,6 +164,13 @@ TEST_F(TrayEndToEnd, ATrayThatStartsAfterTheProgramStillGetsTheIcon) {
     OpenPopup(*icon);
     session_->Keys({"Down", "Return"});
     EXPECT_TRUE(WaitUntil([&] { return fs::exists(Marker("first")); }));
+
+    // A tray that restarts (a panel that crashed and came back) docks the icon again.
+    session_->StopTray();
+    ASSERT_TRUE(WaitUntil([&] { return !session_->TrayPanel().has_value(); }, 5s));
+    session_->StartTray();
+    EXPECT_TRUE(WaitUntil([&] { return session_->TrayIcon("Ostrevane").has_value(); }, 4s))
+        << "the restarted tray never got the icon back";
 }
 
 TEST_F(TrayEndToEnd, EndingTheSessionTakesTheIconAway) {

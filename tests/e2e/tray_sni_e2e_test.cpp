@@ -8,6 +8,7 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QStringList>
+#include <csignal>
 #include <fstream>
 
 #include "e2e/e2e_session.h"
@@ -262,6 +263,37 @@ TEST_F(TrayStatusNotifierEndToEnd, HandEditsOfTheListFileReachTheMenuWithinTwoSe
     EXPECT_TRUE(fs::exists(session_->AppFolder() / "Progams.lst.bak"));
     session_->Screenshot("reported");
     EXPECT_TRUE(session_->ProgramRunning());
+}
+
+// A panel that starts long after the program (a slow login), and one that restarts: the item
+// reaches the host within two seconds each time.
+TEST_F(TrayStatusNotifierEndToEnd, AHostThatComesLateOrComesBackGetsTheItem) {
+    bus_->unregisterService(kWatcher);
+    session_->StartProgram(OSTREVANE_EXECUTABLE);
+    WaitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return false;
+        },
+        90s);
+    ASSERT_TRUE(session_->ProgramRunning());
+    ASSERT_TRUE(watcher_.items.isEmpty());
+
+    const auto registersWithinTwoSeconds = [&] {
+        watcher_.items.clear();
+        EXPECT_TRUE(bus_->registerService(kWatcher));
+        return WaitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return !watcher_.items.isEmpty();
+            },
+            2s);
+    };
+    EXPECT_TRUE(registersWithinTwoSeconds()) << "the late host never got the item";
+    bus_->unregisterService(kWatcher);
+    EXPECT_TRUE(registersWithinTwoSeconds()) << "the host that came back never got the item";
+    session_->SignalProgram(SIGTERM);
+    EXPECT_EQ(session_->WaitForProgramExit(), 0);
 }
 
 }  // namespace

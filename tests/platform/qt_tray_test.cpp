@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,12 +25,20 @@ class QtTrayTest : public testing::Test {
 protected:
     QtTrayTest() : runtime(ProgramIcon()) {}
 
-    QtTray& MakeTray(int waitMilliseconds) {
+    QtTray& MakeTray(bool waitForTray) {
         QtTray::Options options;
-        options.waitMilliseconds = waitMilliseconds;
-        options.pollMilliseconds = 10;
-        options.statusNotifierHostPresent = [this] { return statusNotifierHost; };
-        options.xembedTrayPresent = [this] { return xembedTray; };
+        options.waitForTray = waitForTray;
+        options.statusNotifierHostPresent = [this] {
+            ++trayQueries;
+            return statusNotifierHost;
+        };
+        options.xembedTrayPresent = [this] {
+            ++trayQueries;
+            return xembedTray;
+        };
+        options.watchForTrays = [this](QObject&, std::function<void()> mayHaveAppeared) {
+            trayMayHaveAppeared = std::move(mayHaveAppeared);
+        };
         tray = std::make_unique<QtTray>(runtime, ProgramIcon(), options);
         return *tray;
     }
@@ -79,6 +88,9 @@ protected:
     QtFormsRuntime runtime;
     bool statusNotifierHost = false;
     bool xembedTray = false;
+    int trayQueries = 0;
+    // What the desktop would call when a tray may have come.
+    std::function<void()> trayMayHaveAppeared;
     std::unique_ptr<QtTray> tray;  // outlives the form, as in the program
     std::unique_ptr<TrayFormWindow> form;
     PictureBox* pichook = nullptr;
@@ -90,7 +102,7 @@ protected:
 };
 
 TEST_F(QtTrayTest, TheDefaultItemIsChosenByShownPositionAndStaysThroughRebuilds) {
-    QtTray& tray = MakeTray(0);
+    QtTray& tray = MakeTray(false);
     BuildForm(tray);
     const HMENU menu = tray.GetSubMenu(tray.GetMenu(form->hWnd()), 0);
     ASSERT_NE(menu, 0u);
@@ -128,7 +140,7 @@ void ChooseFromNextPopup(const QString& caption) {
 }
 
 TEST_F(QtTrayTest, ThePopupGivesItsWindowBackAndACommandChosenFromItMayUnloadTheForm) {
-    QtTray& tray = MakeTray(0);
+    QtTray& tray = MakeTray(false);
     BuildForm(tray);
     int chosen = 0;
     exit->Click = [&] { ++chosen; };
@@ -147,16 +159,25 @@ TEST_F(QtTrayTest, ThePopupGivesItsWindowBackAndACommandChosenFromItMayUnloadThe
     EXPECT_EQ(form, nullptr);
 }
 
-TEST_F(QtTrayTest, TheFirstIconWaitsForATrayToAppear) {
-    QtTray& tray = MakeTray(60000);
+TEST_F(QtTrayTest, TheFirstIconWaitsForATrayToAppearWithoutLookingForItMeanwhile) {
+    QtTray& tray = MakeTray(true);
     BuildForm(tray);
     EXPECT_NE(tray.Shell_NotifyIconA(NIM_ADD, Record()), 0);
-    QTest::qWait(50);
+    ASSERT_TRUE(trayMayHaveAppeared) << "nothing watches for a tray";
+    const int queries = trayQueries;
+    // However long no tray comes, nothing is made and nothing asks again: no wake-ups.
+    QTest::qWait(300);
     EXPECT_EQ(tray.TrayIcon(pichook->hWnd(), 1), nullptr) << "created before any tray came";
+    EXPECT_EQ(trayQueries, queries);
+
+    // Told that something came that is no tray: still nothing.
+    trayMayHaveAppeared();
+    EXPECT_EQ(tray.TrayIcon(pichook->hWnd(), 1), nullptr);
 
     xembedTray = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tray.TrayIcon(pichook->hWnd(), 1) != nullptr; }));
+    trayMayHaveAppeared();
     QSystemTrayIcon* icon = tray.TrayIcon(pichook->hWnd(), 1);
+    ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->toolTip(), "Ostrevane");
     EXPECT_FALSE(icon->icon().isNull());
     EXPECT_EQ(icon->contextMenu(), nullptr) << "an XEmbed tray's popup opens on the release";
@@ -166,16 +187,21 @@ TEST_F(QtTrayTest, TheFirstIconWaitsForATrayToAppear) {
     EXPECT_EQ(tray.Shell_NotifyIconA(NIM_DELETE, Record()), 0);
 }
 
-TEST_F(QtTrayTest, WithoutATrayTheIconIsCreatedWhenTheWaitRunsOut) {
-    QtTray& tray = MakeTray(100);
+TEST_F(QtTrayTest, AHostThatComesLateGetsTheIconWithThePopupAsItsMenu) {
+    QtTray& tray = MakeTray(true);
     BuildForm(tray);
     tray.Shell_NotifyIconA(NIM_ADD, Record());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tray.TrayIcon(pichook->hWnd(), 1) != nullptr; }));
+    QTest::qWait(100);
+    statusNotifierHost = true;
+    trayMayHaveAppeared();
+    QSystemTrayIcon* icon = tray.TrayIcon(pichook->hWnd(), 1);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->contextMenu(), PopupWidget(tray));
 }
 
 TEST_F(QtTrayTest, AStatusNotifierHostGetsThePopupAsTheIconsMenu) {
     statusNotifierHost = true;
-    QtTray& tray = MakeTray(60000);
+    QtTray& tray = MakeTray(true);
     BuildForm(tray);
     tray.Shell_NotifyIconA(NIM_ADD, Record());
     QSystemTrayIcon* icon = tray.TrayIcon(pichook->hWnd(), 1);
@@ -185,7 +211,7 @@ TEST_F(QtTrayTest, AStatusNotifierHostGetsThePopupAsTheIconsMenu) {
 
 TEST_F(QtTrayTest, ActivationsBecomeMouseMessagesScaledToTwips) {
     statusNotifierHost = true;
-    QtTray& tray = MakeTray(0);
+    QtTray& tray = MakeTray(false);
     BuildForm(tray);
     tray.Shell_NotifyIconA(NIM_ADD, Record());
     QSystemTrayIcon* icon = tray.TrayIcon(pichook->hWnd(), 1);

@@ -139,8 +139,8 @@ QtTray::QtTray(QtFormsRuntime& runtime, QIcon programIcon, Options options)
     if (!options_.statusNotifierHostPresent)
         options_.statusNotifierHostPresent = StatusNotifierHostPresent;
     if (!options_.xembedTrayPresent) options_.xembedTrayPresent = XEmbedTrayPresent;
-    poll_.setInterval(options_.pollMilliseconds);
-    connect(&poll_, &QTimer::timeout, this, &QtTray::PollForTray);
+    if (!options_.watchForTrays) options_.watchForTrays = WatchForTrays;
+    trayLooked_ = !options_.waitForTray;
     // Icons on XEmbed trays are windows Qt creates again whenever a tray starts, so their mouse
     // events are picked up for the whole application.
     QCoreApplication::instance()->installEventFilter(this);
@@ -168,10 +168,10 @@ std::int32_t QtTray::Shell_NotifyIconA(std::uint32_t dwMessage, const NOTIFYICON
         Icon& added = icons_[key] = icon;
         if (trayLooked_) {
             ShowIcon(key, added);
-        } else if (!poll_.isActive()) {
-            waited_.start();
-            PollForTray();
-            if (!trayLooked_) poll_.start();
+        } else if (!trayWatch_) {
+            trayWatch_ = std::make_unique<QObject>();
+            options_.watchForTrays(*trayWatch_, [this] { LookForTray(); });
+            LookForTray();
         }
         return 1;
     }
@@ -183,17 +183,18 @@ std::int32_t QtTray::Shell_NotifyIconA(std::uint32_t dwMessage, const NOTIFYICON
             shown->deleteLater();
         }
         icons_.erase(found);
-        if (icons_.empty()) poll_.stop();
+        if (icons_.empty()) trayWatch_.reset();
         return 1;
     }
     return 0;
 }
 
-void QtTray::PollForTray() {
+void QtTray::LookForTray() {
+    if (trayLooked_ || !trayWatch_) return;
     const bool statusNotifier = options_.statusNotifierHostPresent();
-    const bool found = statusNotifier || options_.xembedTrayPresent();
-    if (!found && waited_.elapsed() < options_.waitMilliseconds) return;
-    poll_.stop();
+    if (!statusNotifier && !options_.xembedTrayPresent()) return;
+    // Deleted from the event loop: this may run inside one of the watch's own signals.
+    trayWatch_.release()->deleteLater();
     trayLooked_ = true;
     statusNotifier_ = statusNotifier;
     for (auto& [key, icon] : icons_) ShowIcon(key, icon);

@@ -31,10 +31,11 @@ class QtTrayFormWindow;
 //
 // Qt decides once, when the first tray icon is created, whether it speaks StatusNotifierItem,
 // so a first icon is held back until a tray is there (a host on the session bus, or an X11
-// tray), looked for every `pollMilliseconds` for at most `waitMilliseconds`. When none comes in
-// that time, the icon is created all the same: on X11 it appears as soon as an XEmbed tray
-// starts, while a StatusNotifierItem host that starts later is not used; on Wayland without a
-// host there is no icon at all, and the program runs on without one until the session ends.
+// tray), however late it comes: the layer is told when one may have come (WatchForTrays) and
+// never polls. Once the icon is made, Qt itself follows the same kind of tray when it restarts:
+// a new XEmbed tray docks it again, a StatusNotifierItem watcher that comes back is told of it
+// again. What Qt cannot do is change kind: an icon made for an XEmbed tray does not move to a
+// StatusNotifierItem host that starts after that tray has gone.
 //
 // Mouse callbacks reach the picture box of the icon's window as mouse moves whose X is the
 // mouse message number times TwipsPerPixelX. On an XEmbed tray each press, release and double
@@ -45,11 +46,13 @@ class QtTrayFormWindow;
 class QtTray : public QObject, public NotifyIcons, public MenuApi, public TrayWindows {
 public:
     struct Options {
-        int waitMilliseconds = 60000;
-        int pollMilliseconds = 250;
-        // How to tell whether a tray is there; by default the session bus and the X screen.
+        // False: icons are made at once, tray or not (offscreen tests and benchmarks).
+        bool waitForTray = true;
+        // How to tell whether a tray is there, and when one may have come; by default the
+        // session bus and the X screen.
         std::function<bool()> statusNotifierHostPresent;
         std::function<bool()> xembedTrayPresent;
+        std::function<void(QObject& owner, std::function<void()> mayHaveAppeared)> watchForTrays;
     };
 
     QtTray(QtFormsRuntime& runtime, QIcon programIcon, Options options);
@@ -86,7 +89,7 @@ private:
     };
 
     HWND NewHandle() { return nextHandle_++; }
-    void PollForTray();
+    void LookForTray();
     void ShowIcon(const std::pair<HWND, std::uint32_t>& key, Icon& icon);
     void Deliver(HWND hWnd, int mouseMessage);
     void DeliverLater(HWND hWnd, int mouseMessage);
@@ -97,8 +100,8 @@ private:
     Options options_;
     bool trayLooked_ = false;  // the wait is over: icons are created at once from now on
     bool statusNotifier_ = false;
-    QTimer poll_;
-    QElapsedTimer waited_;
+    // Owns the watch for a tray while icons wait for one; deleted once one is there.
+    std::unique_ptr<QObject> trayWatch_;
     std::uint32_t nextHandle_ = 0x100;
     std::map<std::pair<HWND, std::uint32_t>, Icon> icons_;
     std::map<HWND, QtTrayFormWindow*> forms_;

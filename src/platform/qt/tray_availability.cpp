@@ -2,12 +2,18 @@
 
 #include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
+#include <QDBusServiceWatcher>
 #include <QGuiApplication>
+#include <QTimer>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace ostrevane {
 namespace {
@@ -23,7 +29,78 @@ int DisplayScreen() {
     return std::atoi(text.c_str() + dot + 1);
 }
 
+// Passes an XEmbed tray's announcement (a MANAGER message on the root window naming the tray
+// selection) on to a callback, for as long as it lives.
+class TrayManagerAnnouncements : public QObject, public QAbstractNativeEventFilter {
+public:
+    TrayManagerAnnouncements(QObject& owner, std::function<void()> announced)
+        : QObject(&owner), announced_(std::move(announced)) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* connection = x11->connection();
+        manager_ = Atom(connection, "MANAGER");
+        selection_ = Atom(connection, "_NET_SYSTEM_TRAY_S" + std::to_string(DisplayScreen()));
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~TrayManagerAnnouncements() override {
+        if (QCoreApplication::instance() != nullptr) {
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+        }
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+        const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+        if (client->type == manager_ && client->data.data32[1] == selection_) {
+            // Queued: the tray icon is made from the event loop, not inside Qt's event handling.
+            QMetaObject::invokeMethod(this, announced_, Qt::QueuedConnection);
+        }
+        return false;  // Qt's own tray support sees the announcement too
+    }
+
+private:
+    static xcb_atom_t Atom(xcb_connection_t* connection, const std::string& name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
+            nullptr);
+        if (reply == nullptr) return XCB_ATOM_NONE;
+        const xcb_atom_t atom = reply->atom;
+        std::free(reply);
+        return atom;
+    }
+
+    std::function<void()> announced_;
+    xcb_atom_t manager_ = XCB_ATOM_NONE;
+    xcb_atom_t selection_ = XCB_ATOM_NONE;
+};
+
 }  // namespace
+
+void WatchForTrays(QObject& owner, std::function<void()> mayHaveAppeared) {
+    const QString service = QStringLiteral("org.kde.StatusNotifierWatcher");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        auto* watcher = new QDBusServiceWatcher(service, bus,
+                                                QDBusServiceWatcher::WatchForRegistration, &owner);
+        QObject::connect(watcher, &QDBusServiceWatcher::serviceRegistered, &owner,
+                         [mayHaveAppeared] { mayHaveAppeared(); });
+        // A watcher can be there before any host (a desktop whose panel starts later): the host
+        // registering is told by a signal of the watcher's. A single-shot timer's start() is the
+        // slot it reaches, so that no slot of our own is needed.
+        auto* hostRegistered = new QTimer(&owner);
+        hostRegistered->setSingleShot(true);
+        hostRegistered->setInterval(0);
+        QObject::connect(hostRegistered, &QTimer::timeout, &owner,
+                         [mayHaveAppeared] { mayHaveAppeared(); });
+        bus.connect(service, QStringLiteral("/StatusNotifierWatcher"), service,
+                    QStringLiteral("StatusNotifierHostRegistered"), hostRegistered, SLOT(start()));
+    }
+    if (qGuiApp != nullptr && qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        new TrayManagerAnnouncements(owner, std::move(mayHaveAppeared));
+    }
+}
 
 bool StatusNotifierHostPresent() {
     const QString service = QStringLiteral("org.kde.StatusNotifierWatcher");
