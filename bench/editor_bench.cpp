@@ -68,7 +68,7 @@ struct OpenEditor {
     }
 
     QtFormsRuntime runtime{ProgramIcon()};
-    QtTray tray{runtime, ProgramIcon(), {0, 250, [] { return false; }, [] { return false; }}};
+    QtTray tray{runtime, ProgramIcon(), {.waitForTray = false}};
     MemoryMessageBoxes boxes;
     MemoryWindowsFolder windowsFolder;
     MemoryShell shell;

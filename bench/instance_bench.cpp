@@ -73,7 +73,8 @@ void BM_SecondStartBesideBareCoreApplication(benchmark::State& state) {
     for (std::string& text : texts) environment.push_back(text.data());
     environment.push_back(nullptr);
 
-    char* argv[] = {program.data(), nullptr};
+    std::string programText = program;
+    char* argv[] = {programText.data(), nullptr};
     pid_t first = 0;
     if (posix_spawn(&first, program.c_str(), nullptr, nullptr, argv, environment.data()) != 0) {
         state.SkipWithError("cannot start the program");

@@ -29,14 +29,21 @@ int DisplayScreen() {
     return std::atoi(text.c_str() + dot + 1);
 }
 
+// The X server connection of an X11 session; null elsewhere (Wayland, and offscreen, whose
+// native interface may exist without a connection).
+xcb_connection_t* X11Connection() {
+    auto* x11 = qGuiApp == nullptr ? nullptr
+                                   : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 == nullptr ? nullptr : x11->connection();
+}
+
 // Passes an XEmbed tray's announcement (a MANAGER message on the root window naming the tray
 // selection) on to a callback, for as long as it lives.
 class TrayManagerAnnouncements : public QObject, public QAbstractNativeEventFilter {
 public:
     TrayManagerAnnouncements(QObject& owner, std::function<void()> announced)
         : QObject(&owner), announced_(std::move(announced)) {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t* connection = x11->connection();
+        xcb_connection_t* connection = X11Connection();
         manager_ = Atom(connection, "MANAGER");
         selection_ = Atom(connection, "_NET_SYSTEM_TRAY_S" + std::to_string(DisplayScreen()));
         QCoreApplication::instance()->installNativeEventFilter(this);
@@ -97,9 +104,7 @@ void WatchForTrays(QObject& owner, std::function<void()> mayHaveAppeared) {
         bus.connect(service, QStringLiteral("/StatusNotifierWatcher"), service,
                     QStringLiteral("StatusNotifierHostRegistered"), hostRegistered, SLOT(start()));
     }
-    if (qGuiApp != nullptr && qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        new TrayManagerAnnouncements(owner, std::move(mayHaveAppeared));
-    }
+    if (X11Connection() != nullptr) new TrayManagerAnnouncements(owner, std::move(mayHaveAppeared));
 }
 
 bool StatusNotifierHostPresent() {
@@ -111,10 +116,8 @@ bool StatusNotifierHostPresent() {
 }
 
 bool XEmbedTrayPresent() {
-    auto* x11 = qGuiApp == nullptr ? nullptr
-                                   : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) return false;
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr) return false;
     const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DisplayScreen());
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
         connection,
