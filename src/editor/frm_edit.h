@@ -60,7 +60,7 @@ private:
 
     void AddMode();
     void ApplyMode();
-    bool RefusedForDoubleQuote();
+    bool RefusedForUnstorableCharacter();
     bool RefusedForFullList();
     std::int16_t SelectedPosition() const;
 
