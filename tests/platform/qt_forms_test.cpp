@@ -10,6 +10,9 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/qt/qt_form.h"
 #include "platform/qt/qt_forms_runtime.h"
@@ -174,6 +177,52 @@ TEST_F(QtFormsTest, FontsAreReleasedOnlyWhenNoFormIsShownAndTextDrawsAsBefore) {
     ASSERT_EQ(runtime.MemoryReleases(), 1);
     EXPECT_EQ(survivor.grab().toImage(), before);
     EXPECT_EQ(labelWidth(), widthBefore);
+}
+
+// A field shows bytes that are not UTF-8 as replacement characters and holds at most 32,767
+// characters; until the user changes its text, it hands back exactly the bytes it was given, so
+// an entry edited in one field keeps the other as it was stored.
+TEST_F(QtFormsTest, ATextBoxHandsBackTheBytesItWasGivenUntilItsTextChanges) {
+    auto form = MakeForm();
+    TextBox& box = form->AddTextBox({.name = "txtName", .rect = {0, 0, 2000, 300}, .tabIndex = 0});
+    int changes = 0;
+    box.Change = [&] { ++changes; };
+    form->Show();
+    auto* edit = static_cast<QLineEdit*>(Child(*form, "txtName"));
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"Latin-1", "Caf\xe9 cr\xe8me"},
+        {"a lone continuation byte", std::string("a\x80") + "b"},
+        {"an overlong slash", "/bin\xc0\xaftrue"},
+        {"cut inside a character", "Caf\xc3"},
+        {"UTF-8", "Caf\xc3\xa9"},
+        {"longer than the field holds", std::string(40000, 'n') + "\xe9"},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        box.SetText("");
+        changes = 0;
+        box.SetText(bytes);
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(box.Text(), bytes);
+        box.SetText(bytes);
+        EXPECT_EQ(changes, 1) << "the same bytes again raised a change";
+
+        // The first character deleted and typed again: the text is as it was given, and so are
+        // the bytes. Every case starts with a character that can be typed.
+        edit->home(false);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        EXPECT_EQ(changes, 2);
+        EXPECT_EQ(box.Text(), edit->text().toStdString()) << "a changed text comes back as UTF-8";
+        QTest::keyClicks(edit, QString(QChar(bytes[0])));
+        EXPECT_EQ(box.Text(), bytes);
+    }
+
+    // Other bytes that the field shows alike are still another text.
+    box.SetText("Caf\xe9");
+    changes = 0;
+    box.SetText("Caf\xe8");
+    EXPECT_EQ(box.Text(), "Caf\xe8");
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(QtFormsTest, AModalFormReturnsWhenUnloaded) {
