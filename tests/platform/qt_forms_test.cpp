@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -16,6 +20,7 @@
 
 #include "platform/qt/qt_form.h"
 #include "platform/qt/qt_forms_runtime.h"
+#include "platform/qt/qt_menu.h"
 
 namespace ostrevane {
 namespace {
@@ -223,6 +228,60 @@ TEST_F(QtFormsTest, ATextBoxHandsBackTheBytesItWasGivenUntilItsTextChanges) {
     box.SetText("Caf\xe8");
     EXPECT_EQ(box.Text(), "Caf\xe8");
     EXPECT_EQ(changes, 1);
+}
+
+// A hand-edited list may hold names of many megabytes, which Qt took over a minute to lay out.
+// The editor's box shows a long name's first 255 characters and an ellipsis, converting no more
+// of it than that; a launch item is cut further, to half the screen's width, so the popup stays
+// on the screen. The menu item keeps its caption whole.
+TEST_F(QtFormsTest, ALongNameIsShownShortenedWithAnEllipsisAndKeptWhole) {
+    auto form = MakeForm();
+    ListBox& box = form->AddListBox({.name = "lstPrograms", .rect = {0, 0, 2400, 1200}});
+    auto* rows = static_cast<QListWidget*>(Child(*form, "lstPrograms"));
+    QtMenu menu(runtime);
+    const QString e = QString::fromUtf8("\xc3\xa9");
+    const QString ellipsis = QString::fromUtf8("\xe2\x80\xa6");
+    struct Case {
+        const char* what;
+        std::string name;
+        QString row;  // in the editor's box
+    };
+    const std::vector<Case> cases = {
+        {"short", "&Mail && News", "&Mail && News"},
+        {"256 characters", std::string(256, 'a'), QString(256, 'a')},
+        {"257 characters", std::string(257, 'a'), QString(255, 'a') + ellipsis},
+        {"300 two-byte characters",
+         [] {
+             std::string name;
+             for (int i = 0; i < 300; ++i) name += "\xc3\xa9";
+             return name;
+         }(),
+         e.repeated(255) + ellipsis},
+        {"Latin-1", std::string(300, '\xe9'), QString(255, QChar(0xFFFD)) + ellipsis},
+        {"a megabyte", "Huge " + std::string(1000000, 'x'), "Huge " + QString(250, 'x') + ellipsis},
+    };
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.Clear();
+        box.AddItem(c.name);
+        ASSERT_EQ(rows->count(), 1);
+        EXPECT_EQ(rows->item(0)->text(), c.row);
+
+        MenuItem& item = menu.AddItem({"", c.name, true});
+        QMenu* widget = menu.Widget();
+        ASSERT_EQ(widget->actions().size(), 1);
+        const QString text = widget->actions()[0]->text();
+        if (c.name.size() < 20) {
+            EXPECT_EQ(text, c.row);
+        } else {
+            EXPECT_TRUE(text.endsWith(ellipsis) && c.row.startsWith(text.chopped(1)))
+                << text.toStdString();
+        }
+        EXPECT_EQ(item.Caption(), c.name);
+        EXPECT_LE(widget->sizeHint().width(), screenWidth);
+        menu.RemoveItem(item);
+    }
 }
 
 TEST_F(QtFormsTest, AModalFormReturnsWhenUnloaded) {

@@ -143,7 +143,7 @@ void QtListBox::Clear() {
 void QtListBox::AddItem(const std::string& text) {
     if (!list_) return;
     changingRows_ = true;
-    list_->addItem(Q(text));
+    list_->addItem(ShownName(text));
     changingRows_ = false;
 }
 

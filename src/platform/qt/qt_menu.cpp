@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "platform/qt/qt_forms_runtime.h"
+#include "platform/qt/qt_text.h"
 
 namespace ostrevane {
 
@@ -24,7 +25,7 @@ void QtMenuItem::SetCaption(const std::string& caption) {
     caption_ = caption;
     const bool separator = caption == "-";
     action_->setSeparator(separator);
-    action_->setText(separator ? QString() : QString::fromStdString(caption));
+    action_->setText(separator ? QString() : MenuItemText(caption));
 }
 
 void QtMenuItem::SetVisible(bool visible) {

@@ -1,5 +1,9 @@
 #include "platform/qt/qt_text.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QScreen>
+
 namespace ostrevane {
 
 namespace {
@@ -34,6 +38,17 @@ QString ShownName(std::string_view utf8) {
     QString shown = FromUtf8(utf8.substr(0, EndOfFirst(utf8, kLongestShownName - 1)));
     shown += QChar(0x2026);
     return shown;
+}
+
+QString MenuItemText(std::string_view utf8) {
+    const QString shown = ShownName(utf8);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return shown;
+    const int widest = screen->availableGeometry().width() / 2;
+    const QFontMetrics metrics(QApplication::font("QMenu"));
+    // Most names are short enough never to be measured.
+    if (shown.size() * metrics.maxWidth() <= widest) return shown;
+    return metrics.elidedText(shown, Qt::ElideRight, widest, Qt::TextShowMnemonic);
 }
 
 }  // namespace ostrevane

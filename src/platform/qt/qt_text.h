@@ -18,4 +18,8 @@ QString FirstCharacters(std::string_view utf8, qsizetype characters);
 // otherwise its first kLongestShownName - 1 characters and an ellipsis.
 QString ShownName(std::string_view utf8);
 
+// A launch item's text: the shown name, and where that is wider than half the screen, cut to
+// that width with an ellipsis, so the popup stays on the screen.
+QString MenuItemText(std::string_view utf8);
+
 }  // namespace ostrevane
