@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QProxyStyle>
 
 #include "platform/qt/qt_forms_runtime.h"
 #include "platform/qt/qt_text.h"
@@ -41,9 +42,23 @@ public:
     using QWidget::destroy;
 };
 
+// Makes a menu that is taller than the screen scroll, with arrows, the wheel and the keys,
+// instead of being laid out in columns that run off the screen.
+class ScrollingMenuStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_Menu_Scrollable) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 }  // namespace
 
 QtMenu::QtMenu(const QtFormsRuntime& runtime) : runtime_(runtime), menu_(new PopupWidget) {
+    auto* style = new ScrollingMenuStyle;
+    style->setParent(menu_);
+    menu_->setStyle(style);
     // A host that shows the exported menu itself announces it: the menu is brought up to date.
     QObject::connect(menu_, &QMenu::aboutToShow, &alive_, [this] { Sync(); });
 }

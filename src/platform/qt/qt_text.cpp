@@ -45,10 +45,18 @@ QString MenuItemText(std::string_view utf8) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return shown;
     const int widest = screen->availableGeometry().width() / 2;
-    const QFontMetrics metrics(QApplication::font("QMenu"));
-    // Most names are short enough never to be measured.
-    if (shown.size() * metrics.maxWidth() <= widest) return shown;
-    return metrics.elidedText(shown, Qt::ElideRight, widest, Qt::TextShowMnemonic);
+    // Most names have too few characters to be too wide even in the font's widest glyph, and
+    // are never measured; the widest glyph is looked up once per font, not per item.
+    const QFont font = QApplication::font("QMenu");
+    // Kept past the application's end, when a QFont can no longer be destroyed safely.
+    static QFont& glyphsFont = *new QFont;
+    static int widestGlyph = -1;
+    if (widestGlyph < 0 || font != glyphsFont) {
+        glyphsFont = font;
+        widestGlyph = QFontMetrics(font).maxWidth();
+    }
+    if (shown.size() * widestGlyph <= widest) return shown;
+    return QFontMetrics(font).elidedText(shown, Qt::ElideRight, widest, Qt::TextShowMnemonic);
 }
 
 }  // namespace ostrevane
