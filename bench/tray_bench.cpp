@@ -1,6 +1,7 @@
 // The tray form's load through the Qt layer offscreen (the list file read, the launch items
-// built, the icon added), at 10 and at 32,767 entries: targets 30 ms and 300 ms; and what the
-// load leaves to the popup's first showing. And the time
+// built, the icon added), at 10 and at 32,767 entries: targets 30 ms and 300 ms; what the
+// load leaves to the popup's first showing, and that first showing on a 1024x768 screen
+// (target 100 ms at 32,767 entries). And the time
 // from choosing a launch item to the started program's exec, beside a bare posix_spawn of the
 // same program: target within 1.5 times.
 #include <benchmark/benchmark.h>
@@ -10,10 +11,13 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QMenu>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -114,6 +118,35 @@ void BM_FirstPopupHandOver(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstPopupHandOver)->Arg(10)->Arg(32767)->Unit(benchmark::kMillisecond);
 
+// The first showing of the popup after the load, as the user sees it: the launch items handed
+// over, the menu laid out and its window shown on a 1024x768 screen, then closed.
+void BM_FirstPopup(benchmark::State& state) {
+    TrayProgram program(static_cast<int>(state.range(0)));
+    auto& [folder, listFile, runtime, boxes, files, windowsFolder, shell, tray] = program;
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        Module1 module1({files, boxes, windowsFolder}, listFile);
+        frmIcon icon({runtime, tray, tray, tray, shell, boxes}, module1);
+        icon.Load();
+        state.ResumeTiming();
+        QMenu* menu = static_cast<QtMenu&>(icon.mnuPopUp()).Widget();
+        menu->popup(QPoint(0, 0));
+        QCoreApplication::processEvents();
+        menu->hide();
+        state.PauseTiming();
+        const QList<QAction*> actions = menu->actions();
+        if (menu->height() > 768 ||
+            menu->actionGeometry(actions[1]).x() != menu->actionGeometry(actions.last()).x()) {
+            state.SkipWithError("the popup ran off the screen");
+        }
+        icon.Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstPopup)->Arg(10)->Arg(32767)->Unit(benchmark::kMillisecond);
+
 // A program that does nothing, so the measure is the start and not the work.
 const char* kProgram = "/bin/true";
 
@@ -166,8 +199,18 @@ BENCHMARK(BM_LaunchBesideBarePosixSpawn)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // An offscreen screen of 1024x768, the size the popup must fit on.
+    QTemporaryDir config;
+    const QString screens = config.filePath("screens.json");
+    if (QFile file(screens); file.open(QIODevice::WriteOnly)) {
+        file.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1024,)"
+                   R"( "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    }
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).toLocal8Bit().constData(), 0);
     QApplication app(argc, argv);
+    if (QGuiApplication::primaryScreen()->size() != QSize(1024, 768)) {
+        fprintf(stderr, "the screen is not 1024x768: the popup's figures do not count\n");
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

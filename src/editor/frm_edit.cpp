@@ -1,6 +1,7 @@
 #include "editor/frm_edit.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -33,9 +34,44 @@ constexpr const char* kHelpText =
     "add. When "
     "you have finished making your changes press done!";
 
+// A character a name or path cannot hold, as the warning box names it: "a tab" is removed as
+// "the tab", "a line break (CR)" as "the line break".
+struct UnstorableCharacter {
+    std::string described;  // with its article and, where it helps, its code
+    std::string removed;    // what the user is asked to remove
+};
+
 // The list file writes names and paths between double quotes with no escaping, so a text that
-// holds one would not read back.
-constexpr char kDoubleQuote = '"';
+// holds one would not read back; a control character (a line break pasted with the text above
+// all) would split the record or hide in it unseen. The first such character is named.
+std::optional<UnstorableCharacter> FirstUnstorableCharacter(const std::string& text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (byte) {
+            case '"':
+                return UnstorableCharacter{"a double quote (\")", "double quote"};
+            case '\r':
+                return UnstorableCharacter{"a line break (CR)", "line break"};
+            case '\n':
+                return UnstorableCharacter{"a line break (LF)", "line break"};
+            case '\t':
+                return UnstorableCharacter{"a tab", "tab"};
+            case 0x00:
+                return UnstorableCharacter{"a null character (NUL)", "null character"};
+            case 0x7F:
+                return UnstorableCharacter{"a delete character (DEL)", "delete character"};
+            default:
+                break;
+        }
+        if (byte < 0x20) {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            return UnstorableCharacter{
+                std::string("a control character (0x") + kHex[byte >> 4] + kHex[byte & 0xF] + ")",
+                "control character"};
+        }
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -158,7 +194,7 @@ void frmEdit::AddMode() {
         services_.boxes.MsgBox(kInvalidEntry, vbOKOnly);
         return;
     }
-    if (RefusedForDoubleQuote() || RefusedForFullList()) return;
+    if (RefusedForUnstorableCharacter() || RefusedForFullList()) return;
     services_.list.AddProgram(name, path, ToInt16(window_.Combo1->ListIndex()));
     clr();
     // Disabled after clr, whose emptying of the name enabled it.
@@ -167,7 +203,7 @@ void frmEdit::AddMode() {
 }
 
 void frmEdit::ApplyMode() {
-    if (RefusedForDoubleQuote()) return;
+    if (RefusedForUnstorableCharacter()) return;
     if (window_.lstPrograms->ListIndex() >= 0) {
         const std::int16_t p = SelectedPosition();
         // No row in the run-style box means the user has not picked one since Edit found a
@@ -187,17 +223,17 @@ void frmEdit::ApplyMode() {
     window_.cmdAdd_Apply->SetCaption("Add");
 }
 
-bool frmEdit::RefusedForDoubleQuote() {
-    const char* field = nullptr;
-    if (window_.txtName->Text().find(kDoubleQuote) != std::string::npos) {
-        field = "name";
-    } else if (window_.txtPath->Text().find(kDoubleQuote) != std::string::npos) {
+bool frmEdit::RefusedForUnstorableCharacter() {
+    const char* field = "name";
+    std::optional<UnstorableCharacter> found = FirstUnstorableCharacter(window_.txtName->Text());
+    if (!found) {
         field = "path";
+        found = FirstUnstorableCharacter(window_.txtPath->Text());
     }
-    if (!field) return false;
-    services_.boxes.MsgBox(std::string("The ") + field +
-                               " holds a double quote (\"), which the program list cannot store. "
-                               "Please remove the double quote and try again.",
+    if (!found) return false;
+    services_.boxes.MsgBox(std::string("The ") + field + " holds " + found->described +
+                               ", which the program list cannot store. Please remove the " +
+                               found->removed + " and try again.",
                            vbExclamation);
     return true;
 }

@@ -65,7 +65,7 @@ private:
 
     void AddMode();
     void ApplyMode();
-    bool RefusedForDoubleQuote();
+    bool RefusedForUnstorableCharacter();
     bool RefusedForFullList();
     std::int16_t SelectedPosition() const;
 

@@ -374,5 +374,42 @@ TEST_F(EditorQtWindow, TheUsersClicksReachTheHandlersAndDoneUnloads) {
     EXPECT_FALSE(window->isVisible());
 }
 
+// A list written on a Latin-1 system: Apply stores the fields the user left alone byte for byte,
+// and what the user typed as UTF-8.
+TEST_F(EditorQtWindow, ApplyKeepsTheBytesOfAFieldTheUserLeftAlone) {
+    const Entry latin1 = {"Caf\xe9", "/opt/caf\xe9/run", 0};
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        Entry stored;
+    };
+    const std::vector<Case> cases = {
+        {"only the run style",
+         [&] { Child<QComboBox>("Combo1")->setCurrentIndex(2); },
+         {"Caf\xe9", "/opt/caf\xe9/run", 2}},
+        {"nothing", [] {}, latin1},
+        {"the name pasted anew",
+         [&] {
+             Child<QLineEdit>("txtName")->selectAll();
+             Child<QLineEdit>("txtName")->insert(QString::fromUtf8("Caf\xc3\xa9"));
+         },
+         {"Caf\xc3\xa9", "/opt/caf\xe9/run", 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files.Put("/app/Progams.lst", FormatListFile({latin1}));
+        list.LoadList();
+        frmEdit.Populate_List();
+        auto* programs = Child<QListWidget>("lstPrograms");
+        QTest::mouseClick(programs->viewport(), Qt::LeftButton, {},
+                          programs->visualItemRect(programs->item(0)).center());
+        QTest::mouseClick(Child<QPushButton>("cmdEdit"), Qt::LeftButton);
+        c.edit();
+        QTest::mouseClick(Child<QPushButton>("cmdAdd_Apply"), Qt::LeftButton);
+        EXPECT_EQ(list.Entries(), (std::vector<Entry>{c.stored}));
+        EXPECT_EQ(files.Bytes("/app/Progams.lst"), FormatListFile({c.stored}));
+    }
+}
+
 }  // namespace
 }  // namespace ostrevane

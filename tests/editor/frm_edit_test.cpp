@@ -187,22 +187,34 @@ TEST(FrmEditBoxes, TheInvalidEntryBoxHasOnlyAnOkButton) {
     EXPECT_FALSE(world.boxes.Boxes()[0].title.has_value());
 }
 
-// A double quote would end the field early in the list file, so neither Add nor Apply lets one
+// A double quote would end the field early in the list file, and a control character (a pasted
+// line break above all) would split or spoil the record, so neither Add nor Apply lets one
 // through: the box names the character and the field, and nothing at all changes.
-TEST(FrmEditBadInput, ADoubleQuoteInANameOrPathIsRefusedAndNothingChanges) {
+TEST(FrmEditBadInput, ACharacterTheListCannotStoreIsRefusedAndNothingChanges) {
     struct Case {
         bool applyMode;
         std::string name, path;
         const char* field;
+        std::string character;  // as the box names it
     };
     const std::vector<Case> cases = {
-        {false, "Say \"hi\"", "/bin/hi", "name"},
-        {false, "Hi", "/bin/hi \"x\"", "path"},
-        {true, "B\"", "/bin/b", "name"},
-        {true, "B", "\"/bin/b\"", "path"},
+        {false, "Say \"hi\"", "/bin/hi", "name", "a double quote (\")"},
+        {false, "Hi", "/bin/hi \"x\"", "path", "a double quote (\")"},
+        {true, "B\"", "/bin/b", "name", "a double quote (\")"},
+        {true, "B", "\"/bin/b\"", "path", "a double quote (\")"},
+        {false, "Two\r\nLines", "/bin/two", "name", "a line break (CR)"},
+        {true, "B", "/bin/b\nx", "path", "a line break (LF)"},
+        {false, "Tab\tbed", "/bin/t", "name", "a tab"},
+        {true, std::string("Nul\0", 4), "/bin/b", "name", "a null character (NUL)"},
+        {false, "Esc", "/bin/e\x1b[0m", "path", "a control character (0x1B)"},
+        {true, "Del\x7f", "/bin/d", "name", "a delete character (DEL)"},
+        {false, "\x01", "\x1f", "name", "a control character (0x01)"},
+        // The first character the list cannot store is the one named.
+        {false, "Say\t\"hi\"", "/bin/hi", "name", "a tab"},
+        {true, "B", "/bin/b\"\r", "path", "a double quote (\")"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.applyMode ? "Apply, " : "Add, ") + c.field);
+        SCOPED_TRACE(std::string(c.applyMode ? "Apply, " : "Add, ") + c.field + ", " + c.character);
         EditorWorld world(kInitial);
         world.frmEdit.Show();
         if (c.applyMode) {
@@ -216,14 +228,20 @@ TEST(FrmEditBadInput, ADoubleQuoteInANameOrPathIsRefusedAndNothingChanges) {
 
         world.Button("cmdAdd_Apply").Press();
 
-        ASSERT_EQ(world.boxes.Boxes().size(), 1u);
-        const std::string& prompt = world.boxes.Boxes()[0].prompt;
-        EXPECT_NE(prompt.find("double quote (\")"), std::string::npos) << prompt;
-        EXPECT_NE(prompt.find(std::string("The ") + c.field), std::string::npos) << prompt;
+        EXPECT_EQ(world.boxes.Boxes().size(), 1u);
+        if (world.boxes.Boxes().empty()) continue;
+        // "a tab" asks to remove "the tab", "a line break (CR)" "the line break".
+        const std::string removal = c.character.substr(2, c.character.find(" (") - 2);
+        EXPECT_EQ(world.boxes.Boxes()[0].prompt,
+                  "The " + std::string(c.field) + " holds " + c.character +
+                      ", which the program list cannot store. Please remove the " + removal +
+                      " and try again.");
         EXPECT_EQ(world.boxes.Boxes()[0].buttons, vbExclamation);
         EXPECT_EQ(world.list.Entries(), kInitial);
         EXPECT_EQ(world.files.Writes(), writesBefore);
         EXPECT_EQ(*world.files.Bytes(EditorWorld::kListPath), fileBefore);
+        EXPECT_EQ(world.launchItems, (std::vector<std::string>{"A", "B", "C"}));
+        EXPECT_EQ(world.Programs().Rows(), (std::vector<std::string>{"A", "B", "C"}));
         EXPECT_EQ(world.Name().Text(), c.name);
         EXPECT_EQ(world.Path().Text(), c.path);
         EXPECT_EQ(world.Button("cmdAdd_Apply").Caption(), c.applyMode ? "Apply" : "Add");

@@ -1,18 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/qt/qt_form.h"
 #include "platform/qt/qt_forms_runtime.h"
+#include "platform/qt/qt_menu.h"
 
 namespace ostrevane {
 namespace {
@@ -174,6 +182,106 @@ TEST_F(QtFormsTest, FontsAreReleasedOnlyWhenNoFormIsShownAndTextDrawsAsBefore) {
     ASSERT_EQ(runtime.MemoryReleases(), 1);
     EXPECT_EQ(survivor.grab().toImage(), before);
     EXPECT_EQ(labelWidth(), widthBefore);
+}
+
+// A field shows bytes that are not UTF-8 as replacement characters and holds at most 32,767
+// characters; until the user changes its text, it hands back exactly the bytes it was given, so
+// an entry edited in one field keeps the other as it was stored.
+TEST_F(QtFormsTest, ATextBoxHandsBackTheBytesItWasGivenUntilItsTextChanges) {
+    auto form = MakeForm();
+    TextBox& box = form->AddTextBox({.name = "txtName", .rect = {0, 0, 2000, 300}, .tabIndex = 0});
+    int changes = 0;
+    box.Change = [&] { ++changes; };
+    form->Show();
+    auto* edit = static_cast<QLineEdit*>(Child(*form, "txtName"));
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"Latin-1", "Caf\xe9 cr\xe8me"},
+        {"a lone continuation byte", std::string("a\x80") + "b"},
+        {"an overlong slash", "/bin\xc0\xaftrue"},
+        {"cut inside a character", "Caf\xc3"},
+        {"UTF-8", "Caf\xc3\xa9"},
+        {"longer than the field holds", std::string(40000, 'n') + "\xe9"},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        box.SetText("");
+        changes = 0;
+        box.SetText(bytes);
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(box.Text(), bytes);
+        box.SetText(bytes);
+        EXPECT_EQ(changes, 1) << "the same bytes again raised a change";
+
+        // The first character deleted and typed again: the text is as it was given, and so are
+        // the bytes. Every case starts with a character that can be typed.
+        edit->home(false);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        EXPECT_EQ(changes, 2);
+        EXPECT_EQ(box.Text(), edit->text().toStdString()) << "a changed text comes back as UTF-8";
+        QTest::keyClicks(edit, QString(QChar(bytes[0])));
+        EXPECT_EQ(box.Text(), bytes);
+    }
+
+    // Other bytes that the field shows alike are still another text.
+    box.SetText("Caf\xe9");
+    changes = 0;
+    box.SetText("Caf\xe8");
+    EXPECT_EQ(box.Text(), "Caf\xe8");
+    EXPECT_EQ(changes, 1);
+}
+
+// A hand-edited list may hold names of many megabytes, which Qt took over a minute to lay out.
+// The editor's box shows a long name's first 255 characters and an ellipsis, converting no more
+// of it than that; a launch item is cut further, to half the screen's width, so the popup stays
+// on the screen. The menu item keeps its caption whole.
+TEST_F(QtFormsTest, ALongNameIsShownShortenedWithAnEllipsisAndKeptWhole) {
+    auto form = MakeForm();
+    ListBox& box = form->AddListBox({.name = "lstPrograms", .rect = {0, 0, 2400, 1200}});
+    auto* rows = static_cast<QListWidget*>(Child(*form, "lstPrograms"));
+    QtMenu menu(runtime);
+    const QString e = QString::fromUtf8("\xc3\xa9");
+    const QString ellipsis = QString::fromUtf8("\xe2\x80\xa6");
+    struct Case {
+        const char* what;
+        std::string name;
+        QString row;  // in the editor's box
+    };
+    const std::vector<Case> cases = {
+        {"short", "&Mail && News", "&Mail && News"},
+        {"256 characters", std::string(256, 'a'), QString(256, 'a')},
+        {"257 characters", std::string(257, 'a'), QString(255, 'a') + ellipsis},
+        {"300 two-byte characters",
+         [] {
+             std::string name;
+             for (int i = 0; i < 300; ++i) name += "\xc3\xa9";
+             return name;
+         }(),
+         e.repeated(255) + ellipsis},
+        {"Latin-1", std::string(300, '\xe9'), QString(255, QChar(0xFFFD)) + ellipsis},
+        {"a megabyte", "Huge " + std::string(1000000, 'x'), "Huge " + QString(250, 'x') + ellipsis},
+    };
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.Clear();
+        box.AddItem(c.name);
+        ASSERT_EQ(rows->count(), 1);
+        EXPECT_EQ(rows->item(0)->text(), c.row);
+
+        MenuItem& item = menu.AddItem({"", c.name, true});
+        QMenu* widget = menu.Widget();
+        ASSERT_EQ(widget->actions().size(), 1);
+        const QString text = widget->actions()[0]->text();
+        if (c.name.size() < 20) {
+            EXPECT_EQ(text, c.row);
+        } else {
+            EXPECT_TRUE(text.endsWith(ellipsis) && c.row.startsWith(text.chopped(1)))
+                << text.toStdString();
+        }
+        EXPECT_EQ(item.Caption(), c.name);
+        EXPECT_LE(widget->sizeHint().width(), screenWidth);
+        menu.RemoveItem(item);
+    }
 }
 
 TEST_F(QtFormsTest, AModalFormReturnsWhenUnloaded) {

@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/qt/program_icon.h"
@@ -52,7 +55,7 @@ protected:
         launchTemplate = &popup->AddItem({"mnuLaunch", "LaunchProgram", false});
         dash = &popup->AddItem({"mnudash", "-", true});
         popup->AddItem({"mnuEdit", "Edit Program List", true});
-        popup->AddItem({"mnuAbout", "About Ostrel", true});
+        about = &popup->AddItem({"mnuAbout", "About Ostrel", true});
         exit = &popup->AddItem({"mnuExit", "Exit Ostrel", true});
     }
     NOTIFYICONDATA Record() const {
@@ -97,6 +100,7 @@ protected:
     Menu* popup = nullptr;
     MenuItem* launchTemplate = nullptr;
     MenuItem* dash = nullptr;
+    MenuItem* about = nullptr;
     MenuItem* exit = nullptr;
     std::vector<float> messages;
 };
@@ -157,6 +161,63 @@ TEST_F(QtTrayTest, ThePopupGivesItsWindowBackAndACommandChosenFromItMayUnloadThe
     TrayFormWindow* window = form.get();
     window->PopupMenu(*popup);
     EXPECT_EQ(form, nullptr);
+}
+
+// A long list would make Qt lay the popup out in columns running off the screen, the fixed
+// items with them. The popup stays on the screen and scrolls; the keys and the wheel reach the
+// fixed items.
+TEST_F(QtTrayTest, ALongPopupStaysOnTheScreenAndItsFixedItemsCanBeReached) {
+    QtTray& tray = MakeTray(false);
+    BuildForm(tray);
+    for (int i = 1; i <= 2000; ++i) {
+        popup->InsertItem({"", "Program " + std::to_string(i), true}, *dash);
+    }
+    int aboutChosen = 0, exitChosen = 0;
+    about->Click = [&] { ++aboutChosen; };
+    exit->Click = [&] { ++exitChosen; };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto onScreen = [&](QMenu* menu) {
+        const QRect shown = menu->geometry();
+        EXPECT_TRUE(screen.contains(shown))
+            << "popup " << shown.width() << "x" << shown.height() << " at " << shown.x() << ","
+            << shown.y() << " on a " << screen.width() << "x" << screen.height() << " screen";
+    };
+    const auto active = [](QMenu* menu) {
+        return menu->activeAction() ? menu->activeAction()->text().toStdString() : "";
+    };
+
+    // End goes to the last item, Up to the one above it, Enter chooses it.
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        onScreen(menu);
+        QTest::keyClick(menu, Qt::Key_End);
+        EXPECT_EQ(active(menu), "Exit Ostrel");
+        QTest::keyClick(menu, Qt::Key_Up);
+        EXPECT_EQ(active(menu), "About Ostrel");
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    form->PopupMenu(*popup);
+    EXPECT_EQ(aboutChosen, 1);
+
+    // The wheel scrolls the last item into the popup, where a click chooses it.
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        onScreen(menu);
+        QAction* last = menu->actions().last();
+        for (int turn = 0; turn < 3000 && !menu->rect().contains(menu->actionGeometry(last));
+             ++turn) {
+            QWheelEvent wheel(QPointF(10, 10), menu->mapToGlobal(QPointF(10, 10)), QPoint(),
+                              QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(menu, &wheel);
+        }
+        ASSERT_TRUE(menu->rect().contains(menu->actionGeometry(last)));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(last).center());
+    });
+    form->PopupMenu(*popup);
+    EXPECT_EQ(exitChosen, 1);
 }
 
 TEST_F(QtTrayTest, TheFirstIconWaitsForATrayToAppearWithoutLookingForItMeanwhile) {

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "platform/qt/program_files_filter.h"
+#include "platform/qt/qt_text.h"
 
 namespace ostrevane {
 
@@ -99,15 +100,31 @@ void QtButton::SetEnabled(bool enabled) {
     if (button_) button_->setEnabled(enabled);
 }
 
-QtTextBox::QtTextBox(EventGate gate, QLineEdit* edit) : edit_(edit) {
+QtTextBox::QtTextBox(EventGate gate, QLineEdit* edit) : edit_(edit), gate_(gate) {
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this, gate] { gate.Raise(Change); });
 }
 
-std::string QtTextBox::Text() const { return edit_ ? S(edit_->text()) : std::string(); }
+std::string QtTextBox::Text() const {
+    if (!edit_) return {};
+    const QString text = edit_->text();
+    return text == shown_ ? written_ : S(text);
+}
 
 void QtTextBox::SetText(const std::string& text) {
-    // textChanged is emitted synchronously inside setText; writing the same text raises nothing.
-    if (edit_ && S(edit_->text()) != text) edit_->setText(Q(text));
+    if (!edit_ || Text() == text) return;
+    // What the field will hold: no more than it takes, converted from no more bytes than that.
+    QString shown = FirstCharacters(text, edit_->maxLength());
+    const bool sameText = shown == edit_->text();
+    // Set before the write, whose change event reads the text.
+    written_ = text;
+    shown_ = shown;
+    if (sameText) {
+        // Other bytes that look the same: Qt sees no change, but the text did change.
+        gate_.Raise(Change);
+    } else {
+        // textChanged is emitted synchronously inside setText.
+        edit_->setText(shown);
+    }
 }
 
 QtListBox::QtListBox(EventGate gate, QListWidget* list) : list_(list) {
@@ -126,7 +143,7 @@ void QtListBox::Clear() {
 void QtListBox::AddItem(const std::string& text) {
     if (!list_) return;
     changingRows_ = true;
-    list_->addItem(Q(text));
+    list_->addItem(ShownName(text));
     changingRows_ = false;
 }
 

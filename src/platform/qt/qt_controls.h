@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <string>
 
 #include "platform/forms.h"
@@ -56,6 +57,10 @@ private:
     QPointer<QPushButton> button_;
 };
 
+// Hands back exactly the bytes last written while the field still shows what it made of them,
+// even when they are not UTF-8 (shown as replacement characters) or longer than the field holds
+// (32,767 characters): an entry whose name the user leaves alone keeps it byte for byte. Once
+// the user changes the text, the field's text is handed back as UTF-8.
 class QtTextBox : public TextBox {
 public:
     QtTextBox(EventGate gate, QLineEdit* edit);
@@ -64,6 +69,9 @@ public:
 
 private:
     QPointer<QLineEdit> edit_;
+    EventGate gate_;
+    std::string written_;  // the bytes last written
+    QString shown_;        // the field's text they made
 };
 
 class QtListBox : public ListBox {

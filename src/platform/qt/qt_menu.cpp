@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QProxyStyle>
 
 #include "platform/qt/qt_forms_runtime.h"
+#include "platform/qt/qt_text.h"
 
 namespace ostrevane {
 
@@ -24,7 +26,7 @@ void QtMenuItem::SetCaption(const std::string& caption) {
     caption_ = caption;
     const bool separator = caption == "-";
     action_->setSeparator(separator);
-    action_->setText(separator ? QString() : QString::fromStdString(caption));
+    action_->setText(separator ? QString() : MenuItemText(caption));
 }
 
 void QtMenuItem::SetVisible(bool visible) {
@@ -40,9 +42,23 @@ public:
     using QWidget::destroy;
 };
 
+// Makes a menu that is taller than the screen scroll, with arrows, the wheel and the keys,
+// instead of being laid out in columns that run off the screen.
+class ScrollingMenuStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_Menu_Scrollable) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 }  // namespace
 
 QtMenu::QtMenu(const QtFormsRuntime& runtime) : runtime_(runtime), menu_(new PopupWidget) {
+    auto* style = new ScrollingMenuStyle;
+    style->setParent(menu_);
+    menu_->setStyle(style);
     // A host that shows the exported menu itself announces it: the menu is brought up to date.
     QObject::connect(menu_, &QMenu::aboutToShow, &alive_, [this] { Sync(); });
 }
