@@ -10,15 +10,16 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
-#include <QSocketNotifier>
-#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/e2e_session.h"
@@ -46,10 +47,17 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
-// Watches the X server from a connection of the benchmark's own: when the next new client window
-// is mapped and managed, and when it turns iconic. The launcher's events are handled meanwhile.
+// Watches the X server from a connection and a thread of the benchmark's own, so each time is
+// taken when the server reports it and not when the launcher's thread is free: when a new client
+// window is managed (it enters the window manager's client list) and when it turns iconic.
 class WindowClock {
 public:
+    struct Times {
+        Clock::time_point mapped, iconic;
+        xcb_window_t window = XCB_NONE;
+        pid_t process = 0;  // the window's _NET_WM_PID
+    };
+
     WindowClock() : connection_(xcb_connect(nullptr, nullptr)) {
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
         clientList_ = Atom(connection_, "_NET_CLIENT_LIST");
@@ -57,54 +65,106 @@ public:
         wmPid_ = Atom(connection_, "_NET_WM_PID");
         const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
-        known_ = ClientList();
-        notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
-                                                      QSocketNotifier::Read);
+        for (xcb_window_t window : ClientList()) Follow(window);
+        xcb_flush(connection_);
+        thread_ = std::thread([this] { Run(); });
     }
     ~WindowClock() {
-        notifier_.reset();
+        WakeUpToStop();
+        thread_.join();
         xcb_disconnect(connection_);
     }
 
-    struct Times {
-        Clock::time_point mapped, iconic;
-        pid_t process = 0;  // the window's _NET_WM_PID
-    };
-    // Waits for the next new window, and for it to turn iconic when `untilIconic`.
+    // Forgets the last window: the next new one is timed.
+    void Reset() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        times_ = {};
+    }
+    // Waits, handling the launcher's events, for the next new window, and for it to turn iconic
+    // when `untilIconic`.
     bool Wait(Times& times, bool untilIconic) {
-        xcb_window_t window = XCB_NONE;
         const auto deadline = Clock::now() + std::chrono::seconds(10);
         while (Clock::now() < deadline) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-                const auto now = Clock::now();
-                if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-                    const auto* change = reinterpret_cast<xcb_property_notify_event_t*>(event);
-                    if (window == XCB_NONE && change->atom == clientList_) {
-                        window = NewWindow();
-                        if (window != XCB_NONE) {
-                            times.mapped = now;
-                            times.process = Process(window);
-                            const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-                            xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK,
-                                                         &mask);
-                            if (Iconic(window)) times.iconic = now;
-                        }
-                    } else if (window != XCB_NONE && change->window == window &&
-                               change->atom == wmState_ && Iconic(window)) {
-                        times.iconic = now;
-                    }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (times_.window != XCB_NONE &&
+                    (!untilIconic || times_.iconic != Clock::time_point{})) {
+                    times = times_;
+                    return true;
                 }
-                std::free(event);
             }
-            if (window != XCB_NONE && (!untilIconic || times.iconic != Clock::time_point{})) {
-                return true;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return false;
+    }
+    // Waits until `window` is gone: the server may give its number to the next program's window.
+    bool WaitUntilGone(xcb_window_t window) {
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < deadline) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (followed_.count(window) == 0) return true;
             }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         return false;
     }
 
 private:
+    // Wakes the thread to end: it sees a property of the root window change.
+    void WakeUpToStop() {
+        stopping_ = true;
+        const char byte = 0;
+        xcb_change_property(connection_, XCB_PROP_MODE_APPEND, root_,
+                            Atom(connection_, "_OSTREVANE_BENCH_STOP"), XCB_ATOM_STRING, 8, 0,
+                            &byte);
+        xcb_flush(connection_);
+    }
+
+    void Run() {
+        while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
+            const auto now = Clock::now();
+            const int type = event->response_type & 0x7f;
+            if (type == XCB_DESTROY_NOTIFY) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                followed_.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
+            } else if (type == XCB_PROPERTY_NOTIFY) {
+                const auto* change = reinterpret_cast<xcb_property_notify_event_t*>(event);
+                if (change->window == root_ && change->atom == clientList_) {
+                    for (xcb_window_t window : ClientList()) {
+                        if (Followed(window)) continue;
+                        Follow(window);
+                        const pid_t process = Process(window);
+                        const bool iconic = Iconic(window);
+                        std::lock_guard<std::mutex> lock(mutex_);
+                        if (times_.window == XCB_NONE) {
+                            times_ = {now, iconic ? now : Clock::time_point{}, window, process};
+                        }
+                    }
+                } else if (change->atom == wmState_ && Iconic(change->window)) {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    if (change->window == times_.window && times_.iconic == Clock::time_point{}) {
+                        times_.iconic = now;
+                    }
+                }
+            }
+            std::free(event);
+            if (stopping_) break;
+        }
+    }
+
+    bool Followed(xcb_window_t window) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return followed_.count(window) != 0;
+    }
+    // Its property changes and its end are reported from now on.
+    void Follow(xcb_window_t window) {
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
+        std::lock_guard<std::mutex> lock(mutex_);
+        followed_.insert(window);
+    }
     std::vector<xcb_window_t> ClientList() {
         auto* reply = xcb_get_property_reply(
             connection_,
@@ -117,16 +177,6 @@ private:
         }
         std::free(reply);
         return windows;
-    }
-    xcb_window_t NewWindow() {
-        xcb_window_t fresh = XCB_NONE;
-        for (xcb_window_t window : ClientList()) {
-            if (std::find(known_.begin(), known_.end(), window) == known_.end()) {
-                if (fresh == XCB_NONE) fresh = window;
-                known_.push_back(window);
-            }
-        }
-        return fresh;
     }
     pid_t Process(xcb_window_t window) {
         auto* reply = xcb_get_property_reply(
@@ -151,8 +201,11 @@ private:
     xcb_connection_t* connection_;
     xcb_window_t root_ = XCB_NONE;
     xcb_atom_t clientList_ = XCB_ATOM_NONE, wmState_ = XCB_ATOM_NONE, wmPid_ = XCB_ATOM_NONE;
-    std::vector<xcb_window_t> known_;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    std::mutex mutex_;
+    std::set<xcb_window_t> followed_;
+    Times times_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
 };
 
 double Median(std::vector<double> values) {
@@ -192,15 +245,17 @@ void BM_MinimizedLaunchBesideBareStart(benchmark::State& state) {
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
 
-    std::vector<double> bareMapped, styledMapped, styled, shellReturns;
+    std::vector<double> bareSpawns, bareMapped, styledMapped, styled, styleAfterMap, shellReturns;
     for (auto _ : state) {
+        WindowClock::Times times;
+        clock.Reset();
         auto start = Clock::now();
         pid_t bare = 0;
         if (posix_spawn(&bare, argv[0], nullptr, &attributes, argv, environ) != 0) {
             state.SkipWithError("posix_spawn failed");
             break;
         }
-        WindowClock::Times times;
+        bareSpawns.push_back(Milliseconds(Clock::now() - start) * 1000);
         if (!clock.Wait(times, false)) {
             state.SkipWithError("the bare program mapped no window");
             break;
@@ -208,21 +263,24 @@ void BM_MinimizedLaunchBesideBareStart(benchmark::State& state) {
         bareMapped.push_back(Milliseconds(times.mapped - start));
         state.PauseTiming();
         EndSession(bare);
+        clock.WaitUntilGone(times.window);
         state.ResumeTiming();
 
+        clock.Reset();
         start = Clock::now();
         icon.mnuLaunch_Click(1);
         shellReturns.push_back(Milliseconds(Clock::now() - start) * 1000);
-        times = {};
         if (!clock.Wait(times, true)) {
             state.SkipWithError("the launched program's window never turned iconic");
             break;
         }
         styledMapped.push_back(Milliseconds(times.mapped - start));
         styled.push_back(Milliseconds(times.iconic - start));
+        styleAfterMap.push_back(Milliseconds(times.iconic - times.mapped));
         if (shell.PendingWindowStyles() != 0) state.SkipWithError("a watch is still pending");
         state.PauseTiming();
         EndSession(times.process);  // the program maps its window itself: its session
+        clock.WaitUntilGone(times.window);
         state.ResumeTiming();
     }
     posix_spawnattr_destroy(&attributes);
@@ -230,6 +288,8 @@ void BM_MinimizedLaunchBesideBareStart(benchmark::State& state) {
     state.counters["bare_mapped_ms"] = Median(bareMapped);
     state.counters["launch_mapped_ms"] = Median(styledMapped);
     state.counters["launch_iconic_ms"] = Median(styled);
+    state.counters["iconic_after_mapped_ms"] = Median(styleAfterMap);
+    state.counters["bare_spawn_us"] = Median(bareSpawns);
     state.counters["shell_return_us"] = Median(shellReturns);
 }
 

@@ -181,7 +181,8 @@ TEST_F(WindowStyleTest, AProgramThatMapsNoWindowInTimeIsLeftAloneAndTheWatchEnds
     const std::size_t socketsBefore = OpenSockets();
     Start("Late", 2, " --map-after 1500", &shell);
     EXPECT_EQ(shell.PendingWindowStyles(), 1u);
-    EXPECT_GT(OpenSockets(), socketsBefore);
+    EXPECT_TRUE(WaitWithEvents([&] { return OpenSockets() > socketsBefore; }, 400ms))
+        << "the watch never connected to the X server";
     ASSERT_TRUE(WaitWithEvents([&] { return shell.PendingWindowStyles() == 0; }, 2s));
     EXPECT_EQ(OpenSockets(), socketsBefore) << "the watch left its connection open";
 

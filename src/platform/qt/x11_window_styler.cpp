@@ -123,13 +123,22 @@ public:
     }
 
     // The client windows among `windows` that were not seen before; all of them are seen now.
+    // The server gives the numbers of a closed client's windows to the next client, so a window
+    // seen is forgotten when it is destroyed: the report of that comes before the list's change.
     std::vector<xcb_window_t> NewWindows(const std::vector<xcb_window_t>& windows) {
         std::vector<xcb_window_t> fresh;
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         for (xcb_window_t window : windows) {
-            if (seen_.count(window) == 0) fresh.push_back(window);
+            if (seen_.count(window) != 0) continue;
+            fresh.push_back(window);
+            xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
         }
         seen_ = std::unordered_set<xcb_window_t>(windows.begin(), windows.end());
         return fresh;
+    }
+    void Forget(const xcb_generic_event_t& event) {
+        if ((event.response_type & 0x7f) != XCB_DESTROY_NOTIFY) return;
+        seen_.erase(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
     }
 
     // The processes behind `windows`, one per window (0 where none is known). All questions go
@@ -270,42 +279,62 @@ private:
 X11WindowStyler::X11WindowStyler(std::chrono::milliseconds watchTime) : watchTime_(watchTime) {}
 
 X11WindowStyler::~X11WindowStyler() {
-    if (connection_) Close();
+    if (timer_) Close();
 }
 
 void X11WindowStyler::Watch(pid_t session, std::int16_t windowStyle) {
     // A program is mapped normally, with the focus, by itself.
     if (windowStyle == vbNormalFocus) return;
     if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    if (!timer_) {
+        notifier_ = std::make_unique<QSocketNotifier>(QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
+                         [this] { ReadEvents(); });
+        timer_ = std::make_unique<QTimer>();
+        timer_->setSingleShot(true);
+        QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [this] {
+            BeginWatches();
+            EndExpiredWatches();
+        });
+    }
+    // The X server is asked nothing here, so the caller goes on at once: the watch begins when
+    // the event loop next runs. A window mapped before then is still found.
+    watches_.push_back(
+        {session, windowStyle, false, XCB_NONE, std::chrono::steady_clock::now() + watchTime_});
+    timer_->start(0);
+}
+
+void X11WindowStyler::BeginWatches() {
+    const auto beginning = [](const PendingWatch& watch) { return !watch.begun; };
+    if (std::none_of(watches_.begin(), watches_.end(), beginning)) return;
     if (!connection_) {
         connection_ = Connection::Open();
-        if (!connection_) return;
-        if (!notifier_) {
-            notifier_ = std::make_unique<QSocketNotifier>(QSocketNotifier::Read);
-            QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
-                             [this] { ReadEvents(); });
-            deadline_ = std::make_unique<QTimer>();
-            deadline_->setSingleShot(true);
-            QObject::connect(deadline_.get(), &QTimer::timeout, deadline_.get(),
-                             [this] { EndExpiredWatches(); });
+        if (!connection_) {
+            watches_.clear();
+            return;
         }
         notifier_->setSocket(connection_->FileDescriptor());
         notifier_->setEnabled(true);
     }
-    watches_.push_back({session, windowStyle, connection_->ActiveWindow(),
-                        std::chrono::steady_clock::now() + watchTime_});
-    if (!deadline_->isActive()) ArmDeadline();
-    // A connection just opened has not looked at the windows that are there already.
-    if (watches_.size() == 1) LookAtNewWindows();
+    const std::uint32_t active = connection_->ActiveWindow();
+    for (PendingWatch& watch : watches_) {
+        if (watch.begun) continue;
+        watch.begun = true;
+        watch.previouslyActive = active;
+    }
+    // A connection just opened looks at the windows already there, as new ones.
+    LookAtNewWindows();
     // The questions above may have brought events along that the socket will not report again.
     ReadEvents();
 }
 
 void X11WindowStyler::ReadEvents() {
+    BeginWatches();
     bool listChanged = true;
     while (connection_ && listChanged) {
         listChanged = false;
         while (const auto event = connection_->NextEvent()) {
+            connection_->Forget(*event);
             if (connection_->IsClientListChange(*event)) listChanged = true;
         }
         if (connection_->Broken()) {
@@ -318,6 +347,7 @@ void X11WindowStyler::ReadEvents() {
 }
 
 void X11WindowStyler::LookAtNewWindows() {
+    if (!connection_) return;
     const std::vector<xcb_window_t> windows = connection_->NewWindows(connection_->ClientList());
     if (windows.empty()) return;
     const std::vector<pid_t> processes = connection_->ProcessesOf(windows);
@@ -365,23 +395,18 @@ void X11WindowStyler::EndExpiredWatches() {
     std::erase_if(watches_, [&](const PendingWatch& watch) { return watch.deadline <= now; });
     if (watches_.empty()) {
         Close();
-    } else {
-        ArmDeadline();
+        return;
     }
-}
-
-// Watches end in the order they began, all having the same time: the first one's deadline is the
-// next to come.
-void X11WindowStyler::ArmDeadline() {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-        watches_.front().deadline - std::chrono::steady_clock::now());
-    deadline_->start(std::max(left, std::chrono::milliseconds(0)));
+    // Watches end in the order they began, all having the same time: the first one's deadline is
+    // the next to come.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(watches_.front().deadline - now);
+    timer_->start(std::max(left, std::chrono::milliseconds(0)));
 }
 
 // The notifier and the timer stay for the next watch, idle: nothing wakes the program.
 void X11WindowStyler::Close() {
     notifier_->setEnabled(false);
-    deadline_->stop();
+    timer_->stop();
     connection_.reset();
 }
 

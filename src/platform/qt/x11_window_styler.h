@@ -44,23 +44,24 @@ private:
     struct PendingWatch {
         pid_t session;
         std::int16_t windowStyle;
+        bool begun;                      // the X server was asked which window is active
         std::uint32_t previouslyActive;  // the window that had the focus when the program started
         std::chrono::steady_clock::time_point deadline;
     };
     class Connection;
 
+    void BeginWatches();
     void ReadEvents();
     void LookAtNewWindows();
     void Apply(std::uint32_t window, const PendingWatch& watch);
     void EndExpiredWatches();
-    void ArmDeadline();
     void Close();
 
     std::chrono::milliseconds watchTime_;
     std::vector<PendingWatch> watches_;
     std::unique_ptr<Connection> connection_;
     std::unique_ptr<QSocketNotifier> notifier_;  // the connection's socket has events to read
-    std::unique_ptr<QTimer> deadline_;           // the first pending watch runs out of time
+    std::unique_ptr<QTimer> timer_;  // watches begin, or the first pending one runs out of time
 };
 
 }  // namespace ostrevane
