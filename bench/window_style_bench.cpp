@@ -263,7 +263,7 @@ void BM_MinimizedLaunchBesideBareStart(benchmark::State& state) {
         bareMapped.push_back(Milliseconds(times.mapped - start));
         state.PauseTiming();
         EndSession(bare);
-        clock.WaitUntilGone(times.window);
+        if (!clock.WaitUntilGone(times.window)) state.SkipWithError("the bare window stayed");
         state.ResumeTiming();
 
         clock.Reset();
@@ -280,7 +280,7 @@ void BM_MinimizedLaunchBesideBareStart(benchmark::State& state) {
         if (shell.PendingWindowStyles() != 0) state.SkipWithError("a watch is still pending");
         state.PauseTiming();
         EndSession(times.process);  // the program maps its window itself: its session
-        clock.WaitUntilGone(times.window);
+        if (!clock.WaitUntilGone(times.window)) state.SkipWithError("the styled window stayed");
         state.ResumeTiming();
     }
     posix_spawnattr_destroy(&attributes);
