@@ -44,6 +44,10 @@ unsigned long ActiveWindow() {
 }
 
 WindowState StateOf(const std::string& window) { return StateOf(*session, window); }
+std::string Describe(const std::string& window) {
+    const WindowState state = StateOf(window);
+    return "WM_STATE " + state.wmState + ", " + state.netWmState;
+}
 
 class WindowStyleTest : public ::testing::Test {
 protected:
@@ -120,7 +124,7 @@ TEST_F(WindowStyleTest, EachStyleGivesTheFirstWindowItsStateAndKeepsOrHandsOverT
         const std::string window = WaitForWindow(title);
         ASSERT_FALSE(window.empty()) << "the program's window never came";
         EXPECT_TRUE(Settles(window, [&](const WindowState& s) { return (s.*c.state)(); }))
-            << StateOf(window).wmState << " / " << StateOf(window).netWmState;
+            << Describe(window);
         if (c.launcherKeepsTheFocus) {
             EXPECT_TRUE(FocusSettlesOn(LauncherWindow()));
         } else if (c.windowStyle == 1 || c.windowStyle == 3) {
@@ -133,25 +137,28 @@ TEST_F(WindowStyleTest, EachStyleGivesTheFirstWindowItsStateAndKeepsOrHandsOverT
 TEST_F(WindowStyleTest, AWindowMappedByAChildOfTheProgramIsStyled) {
     Start("Forked", 2, " --fork");
     const std::string window = WaitForWindow("Forked");
-    ASSERT_FALSE(window.empty());
-    EXPECT_TRUE(Settles(window, [](const WindowState& s) { return s.IconicBothWays(); }));
+    ASSERT_FALSE(window.empty()) << "the program's window never came";
+    EXPECT_TRUE(Settles(window, [](const WindowState& s) { return s.IconicBothWays(); }))
+        << Describe(window);
 }
 
 TEST_F(WindowStyleTest, AWindowWithoutItsProcessIdIsFoundThroughItsClient) {
     Start("NoPid", 3, " --no-pid");
     const std::string window = WaitForWindow("NoPid");
-    ASSERT_FALSE(window.empty());
-    EXPECT_TRUE(Settles(window, [](const WindowState& s) { return s.MaximizedBothWays(); }));
+    ASSERT_FALSE(window.empty()) << "the program's window never came";
+    EXPECT_TRUE(Settles(window, [](const WindowState& s) { return s.MaximizedBothWays(); }))
+        << Describe(window);
 }
 
 // Under load a program can map its window before the launcher's watch has begun.
 TEST_F(WindowStyleTest, AWindowMappedBeforeTheWatchBeganIsStyled) {
     const std::uint32_t task = Start("Early", vbNormalFocus);
     const std::string window = WaitForWindow("Early");
-    ASSERT_FALSE(window.empty());
+    ASSERT_FALSE(window.empty()) << "the program's window never came";
     X11WindowStyler styler;
     styler.Watch(static_cast<pid_t>(task), vbMinimizedFocus);
-    EXPECT_TRUE(Settles(window, [](const WindowState& s) { return s.IconicBothWays(); }));
+    EXPECT_TRUE(Settles(window, [](const WindowState& s) { return s.IconicBothWays(); }))
+        << Describe(window);
     EXPECT_EQ(styler.PendingWatches(), 0u);
 }
 
@@ -161,8 +168,10 @@ TEST_F(WindowStyleTest, OnlyTheFirstWindowIsStyled) {
     const std::string second = WaitForWindow("Twice 2");
     ASSERT_FALSE(first.empty());
     ASSERT_FALSE(second.empty());
-    EXPECT_TRUE(Settles(first, [](const WindowState& s) { return s.IconicBothWays(); }));
-    EXPECT_TRUE(Settles(second, [](const WindowState& s) { return s.NormalBothWays(); }));
+    EXPECT_TRUE(Settles(first, [](const WindowState& s) { return s.IconicBothWays(); }))
+        << Describe(first);
+    EXPECT_TRUE(Settles(second, [](const WindowState& s) { return s.NormalBothWays(); }))
+        << Describe(second);
 }
 
 // Open sockets of this process: the styler's connection to the X server is one while it watches.
@@ -187,8 +196,9 @@ TEST_F(WindowStyleTest, AProgramThatMapsNoWindowInTimeIsLeftAloneAndTheWatchEnds
     EXPECT_EQ(OpenSockets(), socketsBefore) << "the watch left its connection open";
 
     const std::string window = WaitForWindow("Late");
-    ASSERT_FALSE(window.empty());
-    EXPECT_TRUE(Settles(window, [](const WindowState& s) { return s.NormalBothWays(); }));
+    ASSERT_FALSE(window.empty()) << "the program's window never came";
+    EXPECT_TRUE(Settles(window, [](const WindowState& s) { return s.NormalBothWays(); }))
+        << Describe(window);
 }
 
 TEST_F(WindowStyleTest, EveryProgramOfALaunchStormGetsItsStyle) {
@@ -199,15 +209,23 @@ TEST_F(WindowStyleTest, EveryProgramOfALaunchStormGetsItsStyle) {
     }
     ASSERT_TRUE(WaitWithEvents([&] { return shell_.PendingWindowStyles() == 0; }, 30s))
         << shell_.PendingWindowStyles() << " programs still wait for their style";
+    std::vector<std::string> windows;
     for (int i = 0; i < kPrograms; ++i) {
-        SCOPED_TRACE("program " + std::to_string(i));
-        const auto windows = session->ClientWindows("Storm" + std::to_string(i));
-        ASSERT_EQ(windows.size(), 1u);
-        EXPECT_TRUE(WaitWithEvents([&] {
-            const WindowState state = StateOf(windows.front());
-            return i % 2 == 0 ? state.IconicBothWays() : state.MaximizedBothWays();
-        }));
+        const auto found = session->ClientWindows("Storm" + std::to_string(i));
+        ASSERT_EQ(found.size(), 1u) << "program " << i;
+        windows.push_back(found.front());
     }
+    const auto styled = [&](int i) {
+        const WindowState state = StateOf(windows[i]);
+        return i % 2 == 0 ? state.IconicBothWays() : state.MaximizedBothWays();
+    };
+    WaitWithEvents([&] {
+        for (int i = 0; i < kPrograms; ++i) {
+            if (!styled(i)) return false;
+        }
+        return true;
+    });
+    for (int i = 0; i < kPrograms; ++i) EXPECT_TRUE(styled(i)) << "program " << i;
 }
 
 }  // namespace

@@ -95,9 +95,10 @@ public:
     // The server drops requests it has not handled when a client goes away: a round trip first
     // makes sure the last ones were.
     ~Connection() {
-        if (!Broken())
+        if (!Broken()) {
             std::free(
                 xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        }
         xcb_disconnect(connection_);
     }
 
