@@ -61,9 +61,14 @@ protected:
         for (std::uint32_t task : started_) kill(-static_cast<pid_t>(task), SIGKILL);
     }
 
+    // As the user would, through the window manager: a program's own request may be refused
+    // while the window manager is still busy with the window's first showing.
     bool GiveTheLauncherTheFocus() {
-        launcher_.activateWindow();
-        return WaitWithEvents([&] { return ActiveWindow() == LauncherWindow(); });
+        return WaitWithEvents([&] {
+            if (ActiveWindow() == LauncherWindow()) return true;
+            session->Run({"xdotool", "windowactivate", std::to_string(LauncherWindow())});
+            return ActiveWindow() == LauncherWindow();
+        });
     }
     unsigned long LauncherWindow() const { return static_cast<unsigned long>(launcher_.winId()); }
 
