@@ -12,12 +12,13 @@ OSTREVANE_PACKAGE_PACKAGES=(
     dpkg-dev file
 )
 # What the tests need beyond the build: GoogleTest, Google Benchmark, a virtual X server with an
-# XEmbed tray, a window manager, another program's window and a private session bus for the
-# end-to-end tests, the validators of the installed desktop files, the manual page and the Debian
-# package, and what makes the package.
+# XEmbed tray, window managers (xfwm4 for the focus and task-bar tests, Openbox for run styles),
+# another program's window (xlogo) and a private session bus for the end-to-end tests, the
+# validators of the installed desktop files, the manual page and the Debian package, and what
+# makes the package.
 OSTREVANE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth trayer xdotool x11-utils x11-apps xfwm4 imagemagick dbus-daemon
+    xvfb xauth trayer xdotool x11-utils x11-apps xfwm4 openbox imagemagick dbus-daemon
     desktop-file-utils appstream mandoc lintian
     "${OSTREVANE_PACKAGE_PACKAGES[@]}"
 )

@@ -88,8 +88,8 @@ E2eSession::E2eSession(std::string name, fs::path artefactFolder)
 E2eSession::~E2eSession() {
     Stop(program_);
     for (pid_t& other : others_) Stop(other);
-    Stop(windowManager_);
     Stop(tray_);
+    Stop(windowManager_);
     Stop(bus_);
     Stop(xvfb_);
     std::error_code ignored;
@@ -187,19 +187,34 @@ void E2eSession::StartTray() {
 
 void E2eSession::StopTray() { Stop(tray_); }
 
-void E2eSession::StartWindowManager() {
+void E2eSession::StartWindowManager(WindowManager kind) {
     if (windowManager_ > 0) return;
-    StartSessionBus();
-    windowManager_ =
-        Spawn({"xfwm4", "--sm-client-disable"}, Environment(), artefacts_ / (name_ + "-xfwm4.log"));
-    WaitUntil([&] { return !Property("-root", "_NET_SUPPORTING_WM_CHECK").empty(); });
+    if (kind == WindowManager::Xfwm4) {
+        StartSessionBus();
+        windowManager_ = Spawn({"xfwm4", "--sm-client-disable"}, Environment(),
+                               artefacts_ / (name_ + "-xfwm4.log"));
+    } else {
+        windowManager_ = Spawn({"openbox"}, Environment(), artefacts_ / (name_ + "-openbox.log"));
+    }
+    const bool announced = WaitUntil(
+        [&] { return !Property("-root", "_NET_SUPPORTING_WM_CHECK").empty(); }, 20s);
+    if (!announced) throw std::runtime_error("the window manager did not start");
     // xfwm4 announces itself before it has finished starting, and dies (BadGC) when it frames a
     // window in that time; no property tells when it is done.
-    std::this_thread::sleep_for(2s);
+    if (kind == WindowManager::Xfwm4) std::this_thread::sleep_for(2s);
 }
 
 void E2eSession::StartOtherProgram(const std::vector<std::string>& command) {
     others_.push_back(Spawn(command, Environment(), artefacts_ / (name_ + "-other.log")));
+}
+
+std::vector<std::string> E2eSession::ClientWindows(const std::string& title) const {
+    std::vector<std::string> windows;
+    std::istringstream found(Run({"xdotool", "search", "--name", "^" + title + "$"}));
+    for (std::string id; std::getline(found, id);) {
+        if (!id.empty()) windows.push_back(id);
+    }
+    return windows;
 }
 
 namespace {
@@ -214,7 +229,7 @@ std::string WindowIdIn(const std::string& line) {
 
 std::string E2eSession::Property(const std::string& window, const std::string& property) const {
     std::vector<std::string> command = {"xprop"};
-    if (window == "-root") {
+    if (window == "-root" || window.empty()) {
         command.push_back("-root");
     } else {
         command.insert(command.end(), {"-id", window});

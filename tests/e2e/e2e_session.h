@@ -54,6 +54,7 @@ public:
     // started on it from then on.
     std::string StartSessionBus();
 
+
     // The XEmbed tray, a panel at the top right of the screen.
     void StartTray();
     void StopTray();
@@ -62,16 +63,19 @@ public:
     // The program's icon embedded in the tray; nullopt while it is not there.
     std::optional<WindowInfo> TrayIcon(const std::string& name) const;
 
-    // A window manager that keeps the EWMH properties (_NET_ACTIVE_WINDOW, _NET_CLIENT_LIST),
-    // on the session's own bus for its settings.
-    void StartWindowManager();
+    // A window manager that keeps the EWMH properties (_NET_ACTIVE_WINDOW, _NET_CLIENT_LIST);
+    // returns once it has announced itself on the root window. Openbox with its default
+    // settings, or xfwm4 on the session's own bus for its settings.
+    enum class WindowManager { Openbox, Xfwm4 };
+    void StartWindowManager(WindowManager kind = WindowManager::Openbox);
     // Another program on the session's display, stopped with the session.
     void StartOtherProgram(const std::vector<std::string>& command);
     // The window the window manager reports as active; "" when none.
     std::string ActiveWindow() const;
     // The window a window is transient for; "" when none.
     std::string TransientFor(const std::string& window) const;
-    // A window property as xprop prints it, "" when the window does not have it.
+    // A window property as xprop prints it, "" when the window does not have it; the root
+    // window's for `window` "-root" or "".
     std::string Property(const std::string& window, const std::string& property) const;
 
     // Copies the executable into AppFolder and starts it there with the session's environment
@@ -102,6 +106,9 @@ public:
     std::vector<WindowInfo> Windows(const std::string& name) const;
     std::optional<WindowInfo> WaitForWindow(const std::string& name,
                                             std::chrono::milliseconds timeout = 10s) const;
+
+    // Client windows titled exactly `title`, mapped or not (a minimized window is unmapped).
+    std::vector<std::string> ClientWindows(const std::string& title) const;
 
     // The user at the mouse and keyboard (xdotool): buttons 1 left, 2 middle, 3 right.
     void MoveMouse(int x, int y) const;

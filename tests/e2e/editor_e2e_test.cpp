@@ -184,7 +184,7 @@ TEST_F(EditorEndToEnd, ExitWithTheEditorOpenEndsTheProgramWithoutAQuestion) {
 // window of its own, and each box it shows, and the About box over it, belongs to it and hands
 // the focus back to it when it closes, not to the other program.
 TEST_F(EditorEndToEnd, OnADesktopEveryBoxBelongsToTheEditorAndGivesItTheFocusBack) {
-    session_->StartWindowManager();
+    session_->StartWindowManager(E2eSession::WindowManager::Xfwm4);
     session_->StartTray();
     session_->StartOtherProgram({"xlogo"});
     ASSERT_TRUE(session_->WaitForWindow("xlogo").has_value());

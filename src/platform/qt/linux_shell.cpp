@@ -117,6 +117,8 @@ std::uint32_t LinuxShell::Shell(const std::string& commandLine, std::int16_t win
     while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
     }
     if (request.started <= 0 || request.execError != 0) Raise(kFileNotFound);
+    // The program runs already; its session is its own process id.
+    windowStyler_.Watch(request.started, windowStyle);
     return static_cast<std::uint32_t>(request.started);
 }
 
