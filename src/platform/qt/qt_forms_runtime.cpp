@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <chrono>
 #include <cmath>
 #if defined(__GLIBC__)
@@ -51,6 +54,7 @@ std::unique_ptr<Form> QtFormsRuntime::CreateForm(const FormSpec& design) {
 // otherwise run many milliseconds long.
 void QtFormsRuntime::Sleep(int milliseconds) {
     using Clock = std::chrono::steady_clock;
+    WaitUntilShownWindowsAreExposed();
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     RepaintShownWindowsOncePerFrame();
     PrepareFonts();
@@ -73,14 +77,69 @@ void QtFormsRuntime::PrepareFonts() {
     fontsToPrepare_.clear();
 }
 
+namespace {
+
+// What a pause lets through: the display server's replies and the painting they ask for. The
+// user's clicks and keys, timers and socket notifiers (signals, D-Bus) wait until the handler
+// that pauses has returned, so no other handler runs in the middle of it.
+constexpr QEventLoop::ProcessEventsFlags kDisplayEventsOnly = QEventLoop::ExcludeUserInputEvents |
+                                                              QEventLoop::ExcludeSocketNotifiers |
+                                                              QEventLoop::X11ExcludeTimers;
+
+// A Wayland compositor answers a new window with its first configure, and no picture of the
+// window is shown before the client has handled it; an X server maps the window and sends an
+// expose. A compositor that never answers delays start-up by this much, once per window.
+constexpr int kFirstExposeTimeoutMs = 500;
+
+bool AwaitsFirstExpose(QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return window->isVisible() && handle && !handle->isExposed() &&
+           !handle->property("ostrevaneExposeAwaited").toBool();
+}
+
+}  // namespace
+
+// A window shown by a handler that then pauses would otherwise be configured only when the
+// handler returns: every picture painted during the pauses would go nowhere but the last.
+void QtFormsRuntime::WaitUntilShownWindowsAreExposed() {
+    std::vector<QPointer<QWidget>> waiting;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (AwaitsFirstExpose(window)) waiting.emplace_back(window);
+    }
+    if (waiting.empty()) return;
+    QElapsedTimer waited;
+    waited.start();
+    const auto anyUnexposed = [&] {
+        for (const QPointer<QWidget>& window : waiting) {
+            if (window && window->windowHandle() && !window->windowHandle()->isExposed()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (anyUnexposed() && waited.elapsed() < kFirstExposeTimeoutMs) {
+        QCoreApplication::processEvents(kDisplayEventsOnly);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (const QPointer<QWidget>& window : waiting) {
+        if (window && window->windowHandle()) {
+            window->windowHandle()->setProperty("ostrevaneExposeAwaited", true);
+        }
+    }
+    // The expose itself asks for the first picture; it is painted and sent now.
+    QCoreApplication::processEvents(kDisplayEventsOnly);
+}
+
 // A handler that sleeps lets no event run, so nothing it changes would be drawn before it
 // returns. For an animation to be seen, the shown windows are painted here, synchronously and
-// at most once per screen frame; the user's clicks and keys stay queued until the handler ends.
+// at most once per screen frame, and the pictures are handed to the display server at once (a
+// Wayland client's requests otherwise wait in its buffer until the event loop runs again).
 void QtFormsRuntime::RepaintShownWindowsOncePerFrame() {
     if (sinceRepaint_.isValid() && sinceRepaint_.elapsed() < frameMilliseconds_) return;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible()) window->repaint();
     }
+    QCoreApplication::processEvents(kDisplayEventsOnly);
     sinceRepaint_.start();
 }
 
