@@ -4,9 +4,11 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -141,6 +143,41 @@ TEST_F(QtFormsTest, APauseNeverEndsEarly) {
                   std::chrono::milliseconds(pause % 2 == 0 ? 1 : 11))
             << "pause " << pause;
     }
+}
+
+// A window shown just before a pause is on screen when the pause begins, so that everything
+// painted during the pauses is shown; no timer and no input is handled inside a pause.
+TEST_F(QtFormsTest, APauseShowsANewWindowFirstAndRunsNoOtherHandler) {
+    auto form = MakeForm();
+    int clicks = 0;
+    form->Click = [&] { ++clicks; };
+    bool timerRan = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] { timerRan = true; });
+    timer.start(0);
+    form->Show();
+    QWidget* window = Window(*form);
+    ASSERT_FALSE(window->windowHandle()->isExposed());
+    const QPointF at(5, 5);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QCoreApplication::postEvent(
+            window,
+            new QMouseEvent(type, at, window->mapToGlobal(at), Qt::LeftButton,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                            Qt::NoModifier));
+    }
+
+    runtime.Sleep(1);
+    EXPECT_TRUE(window->windowHandle()->isExposed());
+    runtime.Sleep(1);
+    EXPECT_FALSE(timerRan);
+    EXPECT_EQ(clicks, 0);
+
+    // Once the handler has returned, both run, the click made during the pauses intact.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(timerRan);
+    EXPECT_EQ(clicks, 1);
 }
 
 // Unloading the last shown form gives Qt's font engines back; text still drawn afterwards, by a

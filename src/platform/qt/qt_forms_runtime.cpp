@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QEventLoop>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -19,6 +18,7 @@
 #endif
 #include <thread>
 
+#include "platform/qt/qt_display_events.h"
 #include "platform/qt/qt_form.h"
 
 namespace ostrevane {
@@ -79,13 +79,6 @@ void QtFormsRuntime::PrepareFonts() {
 
 namespace {
 
-// What a pause lets through: the display server's replies and the painting they ask for. The
-// user's clicks and keys, timers and socket notifiers (signals, D-Bus) wait until the handler
-// that pauses has returned, so no other handler runs in the middle of it.
-constexpr QEventLoop::ProcessEventsFlags kDisplayEventsOnly = QEventLoop::ExcludeUserInputEvents |
-                                                              QEventLoop::ExcludeSocketNotifiers |
-                                                              QEventLoop::X11ExcludeTimers;
-
 // A Wayland compositor answers a new window with its first configure, and no picture of the
 // window is shown before the client has handled it; an X server maps the window and sends an
 // expose. A compositor that never answers delays start-up by this much, once per window.
@@ -118,7 +111,7 @@ void QtFormsRuntime::WaitUntilShownWindowsAreExposed() {
         return false;
     };
     while (anyUnexposed() && waited.elapsed() < kFirstExposeTimeoutMs) {
-        QCoreApplication::processEvents(kDisplayEventsOnly);
+        ProcessDisplayEventsOnly();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     for (const QPointer<QWidget>& window : waiting) {
@@ -127,7 +120,7 @@ void QtFormsRuntime::WaitUntilShownWindowsAreExposed() {
         }
     }
     // The expose itself asks for the first picture; it is painted and sent now.
-    QCoreApplication::processEvents(kDisplayEventsOnly);
+    ProcessDisplayEventsOnly();
 }
 
 // A handler that sleeps lets no event run, so nothing it changes would be drawn before it
@@ -139,7 +132,7 @@ void QtFormsRuntime::RepaintShownWindowsOncePerFrame() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible()) window->repaint();
     }
-    QCoreApplication::processEvents(kDisplayEventsOnly);
+    ProcessDisplayEventsOnly();
     sinceRepaint_.start();
 }
 
