@@ -69,10 +69,8 @@ TEST(SplashOnWayland, TheCompositorShowsTheTitleGrowingInEveryRun) {
             std::this_thread::sleep_for(1ms);
         }
         ASSERT_TRUE(splash.has_value()) << "no splash on screen";
-        if (run == 1) {
-            RecordProperty("splash_after_ms", static_cast<int>((Clock::now() - started) /
-                                                               std::chrono::milliseconds(1)));
-        }
+        RecordProperty("run_" + std::to_string(run) + "_splash_after_ms",
+                       static_cast<int>((Clock::now() - started) / 1ms));
 
         // Grabs overlap, started a few milliseconds apart, so that a slow grabber still sees
         // most of the compositor's frames while the animation lasts, and a while after.
