@@ -51,7 +51,8 @@ std::unique_ptr<Form> QtFormsRuntime::CreateForm(const FormSpec& design) {
 // Blocks for the given time. The painting and font preparation that the pause makes room for
 // are done first, inside it, so they do not lengthen the handler that pauses. The pause ends at
 // its deadline, not a whole millisecond or a wake-up late: an animation of 32 pauses would
-// otherwise run many milliseconds long.
+// otherwise run many milliseconds long. A window shown just before is first waited for until it
+// is on screen; that wait is not counted in the pause.
 void QtFormsRuntime::Sleep(int milliseconds) {
     using Clock = std::chrono::steady_clock;
     WaitUntilShownWindowsAreExposed();
@@ -123,9 +124,9 @@ void QtFormsRuntime::WaitUntilShownWindowsAreExposed() {
     ProcessDisplayEventsOnly();
 }
 
-// A handler that sleeps lets no event run, so nothing it changes would be drawn before it
-// returns. For an animation to be seen, the shown windows are painted here, synchronously and
-// at most once per screen frame, and the pictures are handed to the display server at once (a
+// A handler that sleeps keeps the event loop from running, so nothing it changes would be drawn
+// before it returns. For an animation to be seen, the shown windows are painted here, synchronously
+// and at most once per screen frame, and the pictures are handed to the display server at once (a
 // Wayland client's requests otherwise wait in its buffer until the event loop runs again).
 void QtFormsRuntime::RepaintShownWindowsOncePerFrame() {
     if (sinceRepaint_.isValid() && sinceRepaint_.elapsed() < frameMilliseconds_) return;
