@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -6,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -178,6 +180,33 @@ TEST_F(QtFormsTest, APauseShowsANewWindowFirstAndRunsNoOtherHandler) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(timerRan);
     EXPECT_EQ(clicks, 1);
+}
+
+// The program may be told to end before its event loop has started: the loop must still end.
+TEST_F(QtFormsTest, EndBeforeTheEventLoopRunsEndsItOnceItStarts) {
+    runtime.End();
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    stuck.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+// A socket notifier (the one for SIGTERM, say) is not handled inside a pause.
+TEST_F(QtFormsTest, APauseHandlesNoSocketNotifier) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    QSocketNotifier notifier(fds[0], QSocketNotifier::Read);
+    bool activated = false;
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] { activated = true; });
+    auto form = MakeForm();
+    form->Show();
+    for (int pause = 0; pause < 5; ++pause) runtime.Sleep(2);
+    EXPECT_FALSE(activated);
+    notifier.setEnabled(false);
+    close(fds[0]);
+    close(fds[1]);
 }
 
 // Unloading the last shown form gives Qt's font engines back; text still drawn afterwards, by a

@@ -40,7 +40,7 @@ bool IsUserInput(QEvent::Type type) {
 // The window system's input stays in its queue when events are processed without user input,
 // but input posted to a widget as an event would still be delivered. While this lives it takes
 // such events aside; it posts them again when it goes, so they arrive after the handler, in
-// their order.
+// their order. It also keeps socket notifiers from firing.
 class InputHeldBack : public QObject {
 public:
     InputHeldBack() { QCoreApplication::instance()->installEventFilter(this); }
@@ -55,6 +55,9 @@ public:
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
+        // GLib's event loop does not leave socket notifiers out when asked to; their file stays
+        // readable, so they fire again once the loop runs.
+        if (event->type() == QEvent::SockAct || event->type() == QEvent::SockClose) return true;
         if (!IsUserInput(event->type())) return false;
         held_.emplace_back(receiver, std::unique_ptr<QEvent>(event->clone()));
         return true;

@@ -168,6 +168,13 @@ void QtFormsRuntime::ReleaseMemoryIfNoFormIsShown() {
 void QtFormsRuntime::End() {
     ended_ = true;
     QCoreApplication::exit(0);
+    // Asked before the event loop runs (a SIGTERM handled while the splash loads), that exit
+    // reaches no loop, and every handler is closed from now on: the program would stay on
+    // screen for good. A timer leaves the loop as soon as it has started.
+    auto* leave = new QTimer(&alive_);
+    leave->setSingleShot(true);
+    QObject::connect(leave, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    leave->start(0);
 }
 
 int QtFormsRuntime::ToPixels(float twips) const {
