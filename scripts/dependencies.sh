@@ -15,12 +15,14 @@ OSTREVANE_PACKAGE_PACKAGES=(
 # XEmbed tray, window managers (xfwm4 for the focus and task-bar tests, Openbox for run styles),
 # another program's window (xlogo) and a private session bus for the end-to-end tests, the
 # validators of the installed desktop files, the manual page and the Debian package, and what
-# makes the package.
+# makes the package; for the Wayland end-to-end tests a headless compositor, a
+# StatusNotifierItem host, a screen grabber, a virtual keyboard and Qt's Wayland platform.
 OSTREVANE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth trayer xdotool x11-utils x11-apps xfwm4 openbox imagemagick dbus-daemon
     desktop-file-utils appstream mandoc lintian
     "${OSTREVANE_PACKAGE_PACKAGES[@]}"
+    sway waybar grim wtype qt6-wayland
 )
 # The fuzz targets: clang and its runtime libraries, which hold libFuzzer.
 OSTREVANE_FUZZ_PACKAGES=(

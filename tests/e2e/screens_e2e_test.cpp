@@ -104,9 +104,11 @@ bool PlatformLineInPlace(const E2eSession& session, const WindowInfo& splash) {
 
 TEST_F(ScreensEndToEnd, TheSplashComesFirstAndHandsOverThreeSecondsAfterItsAnimation) {
     session_->StartTray();
+    const auto started = Clock::now();
     StartProgram();
     const auto splash = WaitForSplash();
     ASSERT_TRUE(splash.has_value()) << "no splash on screen";
+    RecordProperty("splash_after_ms", static_cast<int>((Clock::now() - started) / 1ms));
     EXPECT_EQ(splash->x, 1065 / 15);
     EXPECT_EQ(splash->y, 1740 / 15);
     EXPECT_FALSE(session_->TrayIcon("Ostrevane").has_value()) << "the tray came before the splash";

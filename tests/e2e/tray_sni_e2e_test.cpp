@@ -183,9 +183,12 @@ protected:
 };
 
 TEST_F(TrayStatusNotifierEndToEnd, TheItemRegistersAndItsExportedMenuLaunchesTheEntries) {
+    const auto started = std::chrono::steady_clock::now();
     session_->StartProgram(OSTREVANE_EXECUTABLE);
     ASSERT_TRUE(WaitServing([&] { return !watcher_.items.isEmpty(); }))
         << "the program never registered a StatusNotifierItem";
+    RecordProperty("registered_after_ms",
+                   static_cast<int>((std::chrono::steady_clock::now() - started) / 1ms));
     const QString item = watcher_.items.first();
 
     const QDBusMessage menuProperty =

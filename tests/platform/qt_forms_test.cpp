@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -7,10 +8,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -149,6 +153,68 @@ TEST_F(QtFormsTest, APauseNeverEndsEarly) {
                   std::chrono::milliseconds(pause % 2 == 0 ? 1 : 11))
             << "pause " << pause;
     }
+}
+
+// A window shown just before a pause is on screen when the pause begins, so that everything
+// painted during the pauses is shown; no timer and no input is handled inside a pause.
+TEST_F(QtFormsTest, APauseShowsANewWindowFirstAndRunsNoOtherHandler) {
+    auto form = MakeForm();
+    int clicks = 0;
+    form->Click = [&] { ++clicks; };
+    bool timerRan = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] { timerRan = true; });
+    timer.start(0);
+    form->Show();
+    QWidget* window = Window(*form);
+    ASSERT_FALSE(window->windowHandle()->isExposed());
+    const QPointF at(5, 5);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QCoreApplication::postEvent(
+            window,
+            new QMouseEvent(type, at, window->mapToGlobal(at), Qt::LeftButton,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                            Qt::NoModifier));
+    }
+
+    runtime.Sleep(1);
+    EXPECT_TRUE(window->windowHandle()->isExposed());
+    runtime.Sleep(1);
+    EXPECT_FALSE(timerRan);
+    EXPECT_EQ(clicks, 0);
+
+    // Once the handler has returned, both run, the click made during the pauses intact.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(timerRan);
+    EXPECT_EQ(clicks, 1);
+}
+
+// The program may be told to end before its event loop has started: the loop must still end.
+TEST_F(QtFormsTest, EndBeforeTheEventLoopRunsEndsItOnceItStarts) {
+    runtime.End();
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    stuck.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+// A socket notifier (the one for SIGTERM, say) is not handled inside a pause.
+TEST_F(QtFormsTest, APauseHandlesNoSocketNotifier) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    QSocketNotifier notifier(fds[0], QSocketNotifier::Read);
+    bool activated = false;
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] { activated = true; });
+    auto form = MakeForm();
+    form->Show();
+    for (int pause = 0; pause < 5; ++pause) runtime.Sleep(2);
+    EXPECT_FALSE(activated);
+    notifier.setEnabled(false);
+    close(fds[0]);
+    close(fds[1]);
 }
 
 // Unloading the last shown form gives Qt's font engines back; text still drawn afterwards, by a

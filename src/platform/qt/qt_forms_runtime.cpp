@@ -6,9 +6,11 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <chrono>
 #include <cmath>
 #if defined(__GLIBC__)
@@ -16,6 +18,7 @@
 #endif
 #include <thread>
 
+#include "platform/qt/qt_display_events.h"
 #include "platform/qt/qt_form.h"
 
 namespace ostrevane {
@@ -48,9 +51,11 @@ std::unique_ptr<Form> QtFormsRuntime::CreateForm(const FormSpec& design) {
 // Blocks for the given time. The painting and font preparation that the pause makes room for
 // are done first, inside it, so they do not lengthen the handler that pauses. The pause ends at
 // its deadline, not a whole millisecond or a wake-up late: an animation of 32 pauses would
-// otherwise run many milliseconds long.
+// otherwise run many milliseconds long. A window shown just before is first waited for until it
+// is on screen; that wait is not counted in the pause.
 void QtFormsRuntime::Sleep(int milliseconds) {
     using Clock = std::chrono::steady_clock;
+    WaitUntilShownWindowsAreExposed();
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     RepaintShownWindowsOncePerFrame();
     PrepareFonts();
@@ -73,14 +78,62 @@ void QtFormsRuntime::PrepareFonts() {
     fontsToPrepare_.clear();
 }
 
-// A handler that sleeps lets no event run, so nothing it changes would be drawn before it
-// returns. For an animation to be seen, the shown windows are painted here, synchronously and
-// at most once per screen frame; the user's clicks and keys stay queued until the handler ends.
+namespace {
+
+// A Wayland compositor answers a new window with its first configure, and no picture of the
+// window is shown before the client has handled it; an X server maps the window and sends an
+// expose. A compositor that never answers delays start-up by this much, once per window.
+constexpr int kFirstExposeTimeoutMs = 500;
+
+bool AwaitsFirstExpose(QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return window->isVisible() && handle && !handle->isExposed() &&
+           !handle->property("ostrevaneExposeAwaited").toBool();
+}
+
+}  // namespace
+
+// A window shown by a handler that then pauses would otherwise be configured only when the
+// handler returns: every picture painted during the pauses would go nowhere but the last.
+void QtFormsRuntime::WaitUntilShownWindowsAreExposed() {
+    std::vector<QPointer<QWidget>> waiting;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (AwaitsFirstExpose(window)) waiting.emplace_back(window);
+    }
+    if (waiting.empty()) return;
+    QElapsedTimer waited;
+    waited.start();
+    const auto anyUnexposed = [&] {
+        for (const QPointer<QWidget>& window : waiting) {
+            if (window && window->windowHandle() && !window->windowHandle()->isExposed()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (anyUnexposed() && waited.elapsed() < kFirstExposeTimeoutMs) {
+        ProcessDisplayEventsOnly();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (const QPointer<QWidget>& window : waiting) {
+        if (window && window->windowHandle()) {
+            window->windowHandle()->setProperty("ostrevaneExposeAwaited", true);
+        }
+    }
+    // The expose itself asks for the first picture; it is painted and sent now.
+    ProcessDisplayEventsOnly();
+}
+
+// A handler that sleeps keeps the event loop from running, so nothing it changes would be drawn
+// before it returns. For an animation to be seen, the shown windows are painted here, synchronously
+// and at most once per screen frame, and the pictures are handed to the display server at once (a
+// Wayland client's requests otherwise wait in its buffer until the event loop runs again).
 void QtFormsRuntime::RepaintShownWindowsOncePerFrame() {
     if (sinceRepaint_.isValid() && sinceRepaint_.elapsed() < frameMilliseconds_) return;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible()) window->repaint();
     }
+    ProcessDisplayEventsOnly();
     sinceRepaint_.start();
 }
 
@@ -115,6 +168,13 @@ void QtFormsRuntime::ReleaseMemoryIfNoFormIsShown() {
 void QtFormsRuntime::End() {
     ended_ = true;
     QCoreApplication::exit(0);
+    // Asked before the event loop runs (a SIGTERM handled while the splash loads), that exit
+    // reaches no loop, and every handler is closed from now on: the program would stay on
+    // screen for good. A timer leaves the loop as soon as it has started.
+    auto* leave = new QTimer(&alive_);
+    leave->setSingleShot(true);
+    QObject::connect(leave, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    leave->start(0);
 }
 
 int QtFormsRuntime::ToPixels(float twips) const {

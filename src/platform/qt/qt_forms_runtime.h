@@ -40,6 +40,7 @@ public:
     int MemoryReleases() const { return memoryReleases_; }
 
 private:
+    void WaitUntilShownWindowsAreExposed();
     void RepaintShownWindowsOncePerFrame();
     void PrepareFonts();
     void ReleaseMemoryIfNoFormIsShown();

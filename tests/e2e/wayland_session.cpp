@@ -1,0 +1,355 @@
+#include "e2e/wayland_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+#include "e2e/e2e_session.h"
+
+extern char** environ;
+
+namespace ostrevane::e2e {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+std::optional<std::string> ReadLine(int fd, std::chrono::milliseconds timeout) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0) continue;
+        char c = 0;
+        if (read(fd, &c, 1) <= 0) return std::nullopt;
+        if (c == '\n') return line;
+        line += c;
+    }
+    return std::nullopt;
+}
+
+void Stop(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(-pid, SIGTERM);
+    const bool ended = WaitUntil([&] { return waitpid(pid, nullptr, WNOHANG) != 0; }, 5s);
+    if (!ended) {
+        kill(-pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    pid = -1;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote <= 0) return false;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, char* into, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = read(fd, into + done, size - done);
+        if (got <= 0) return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+void CollectWindows(const QJsonObject& node, std::vector<SwayWindow>& into) {
+    if (node.contains("app_id") && node.value("pid").toInt() > 0) {
+        const QJsonObject rect = node.value("rect").toObject();
+        into.push_back({node.value("name").toString().toStdString(),
+                        node.value("app_id").toString().toStdString(), rect.value("x").toInt(),
+                        rect.value("y").toInt(), rect.value("width").toInt(),
+                        rect.value("height").toInt(), node.value("focused").toBool()});
+    }
+    for (const char* children : {"nodes", "floating_nodes"}) {
+        for (const QJsonValue child : node.value(children).toArray()) {
+            CollectWindows(child.toObject(), into);
+        }
+    }
+}
+
+}  // namespace
+
+WaylandSession::WaylandSession(std::string name, fs::path artefactFolder)
+    : name_(std::move(name)), artefacts_(std::move(artefactFolder)) {
+    fs::create_directories(artefacts_);
+    std::string pattern = (fs::temp_directory_path() / "ostrevane-wl-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+    root_ = pattern;
+    for (const char* folder :
+         {"home/.config/sway", "home/.config/waybar", "home/.local/share", "app", "runtime"}) {
+        fs::create_directories(root_ / folder);
+    }
+    fs::permissions(root_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    // No borders or title bars: a window's rectangle in the tree is its picture on the output.
+    std::ofstream(root_ / "home/.config/sway/config")
+        << "output HEADLESS-1 resolution 1024x768 position 0,0\n"
+        << "xwayland disable\n"
+        << "default_border none\n"
+        << "default_floating_border none\n";
+    std::ofstream(root_ / "home/.config/waybar/config")
+        << R"({ "layer": "top", "position": "top", "height": 30, "modules-left": [],)"
+        << R"( "modules-center": [], "modules-right": ["tray"],)"
+        << R"( "tray": { "icon-size": 21, "spacing": 10 } })";
+    std::ofstream(root_ / "home/.config/waybar/style.css")
+        << "window#waybar { background: #303030; }\n";
+
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw std::runtime_error("no pipe");
+    bus_ = Spawn(
+        {"dbus-daemon", "--session", "--nofork", "--nopidfile",
+         "--address=unix:dir=" + root_.string(), "--print-address=" + std::to_string(pipeFds[1])},
+        {}, artefacts_ / (name_ + "-dbus.log"), pipeFds[1]);
+    close(pipeFds[1]);
+    const auto address = ReadLine(pipeFds[0], 20s);
+    close(pipeFds[0]);
+    if (!address || address->empty()) throw std::runtime_error("dbus-daemon gave no address");
+    busAddress_ = *address;
+
+    auto environment = Environment();
+    environment["WLR_BACKENDS"] = "headless";
+    environment["WLR_LIBINPUT_NO_DEVICES"] = "1";
+    sway_ = Spawn({"sway", "-c", (root_ / "home/.config/sway/config").string()}, environment,
+                  artefacts_ / (name_ + "-sway.log"));
+    const bool started = WaitUntil(
+        [&] {
+            for (const auto& entry : fs::directory_iterator(root_ / "runtime")) {
+                const std::string file = entry.path().filename().string();
+                if (file.starts_with("sway-ipc.")) swaySocket_ = entry.path();
+                if (file.starts_with("wayland-") && !file.ends_with(".lock")) {
+                    waylandDisplay_ = file;
+                }
+            }
+            return !swaySocket_.empty() && !waylandDisplay_.empty();
+        },
+        20s);
+    if (!started) {
+        Stop(sway_);
+        Stop(bus_);
+        throw std::runtime_error("sway did not start; see " + name_ + "-sway.log");
+    }
+}
+
+WaylandSession::~WaylandSession() {
+    WaitForGrabs();
+    Stop(program_);
+    Stop(host_);
+    Stop(sway_);
+    Stop(bus_);
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+}
+
+std::map<std::string, std::string> WaylandSession::Environment() const {
+    std::map<std::string, std::string> environment = {
+        {"HOME", (root_ / "home").string()},
+        {"XDG_CONFIG_HOME", (root_ / "home/.config").string()},
+        {"XDG_DATA_HOME", (root_ / "home/.local/share").string()},
+        {"XDG_RUNTIME_DIR", (root_ / "runtime").string()},
+        {"DBUS_SESSION_BUS_ADDRESS", busAddress_},
+        // Otherwise the toolkits start accessibility daemons that outlive the session.
+        {"NO_AT_BRIDGE", "1"},
+        {"QT_QPA_PLATFORM", "wayland"},
+        {"DISPLAY", ""}};
+    if (!waylandDisplay_.empty()) environment["WAYLAND_DISPLAY"] = waylandDisplay_;
+    if (!swaySocket_.empty()) environment["SWAYSOCK"] = swaySocket_.string();
+    return environment;
+}
+
+pid_t WaylandSession::Spawn(const std::vector<std::string>& command,
+                            const std::map<std::string, std::string>& environment,
+                            const fs::path& log, int keepOpenFd) const {
+    std::vector<std::string> arguments = command;
+    std::map<std::string, std::string> merged;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::size_t equals = text.find('=');
+        if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    for (const auto& [key, value] : environment) merged[key] = value;
+    std::vector<std::string> environmentTexts;
+    for (const auto& [key, value] : merged) {
+        if (!value.empty()) environmentTexts.push_back(key + "=" + value);
+    }
+    std::vector<char*> argv = Pointers(arguments);
+    std::vector<char*> envp = Pointers(environmentTexts);
+    const pid_t parent = getpid();
+
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        // Whatever happens to the test, nothing it started outlives it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        setpgid(0, 0);
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (out >= 0) {
+            dup2(out, STDOUT_FILENO);
+            dup2(out, STDERR_FILENO);
+        }
+        const int in = open("/dev/null", O_RDONLY);
+        if (in >= 0) dup2(in, STDIN_FILENO);
+        for (int fd = 3; fd < 1024; ++fd) {
+            if (fd != keepOpenFd) close(fd);
+        }
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+int WaylandSession::RunTool(const std::vector<std::string>& command) const {
+    pid_t pid = Spawn(command, Environment(), artefacts_ / (name_ + "-tools.log"));
+    int status = 0;
+    if (!WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 20s)) {
+        Stop(pid);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void WaylandSession::StartHost() {
+    if (host_ > 0) return;
+    host_ = Spawn({"waybar"}, Environment(), artefacts_ / (name_ + "-waybar.log"));
+}
+
+void WaylandSession::StopHost() { Stop(host_); }
+
+void WaylandSession::StartProgram(const fs::path& executable,
+                                  const std::map<std::string, std::string>& environment) {
+    const fs::path copy = AppFolder() / executable.filename();
+    fs::copy_file(executable, copy, fs::copy_options::overwrite_existing);
+    auto merged = Environment();
+    for (const auto& [key, value] : environment) merged[key] = value;
+    programStatus_.reset();
+    program_ = Spawn({copy.string()}, merged, artefacts_ / (name_ + "-program.log"));
+}
+
+bool WaylandSession::ProgramRunning() {
+    if (program_ <= 0) return false;
+    int status = 0;
+    if (waitpid(program_, &status, WNOHANG) == program_) {
+        programStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        program_ = -1;
+        return false;
+    }
+    return true;
+}
+
+int WaylandSession::WaitForProgramExit(std::chrono::milliseconds timeout) {
+    if (!WaitUntil([&] { return !ProgramRunning(); }, timeout)) return -1;
+    return programStatus_.value_or(-1);
+}
+
+void WaylandSession::SignalProgram(int signalNumber) {
+    if (program_ > 0) kill(program_, signalNumber);
+}
+
+// One request over sway's IPC socket: the magic "i3-ipc", the payload's length and the message
+// type in native byte order, then the payload; the reply has the same shape.
+std::string WaylandSession::SwayRequest(int type, const std::string& payload) const {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return {};
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, swaySocket_.c_str(), sizeof address.sun_path - 1);
+    std::string reply;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        const std::uint32_t header[2] = {static_cast<std::uint32_t>(payload.size()),
+                                         static_cast<std::uint32_t>(type)};
+        std::string message = "i3-ipc";
+        message.append(reinterpret_cast<const char*>(header), sizeof header);
+        message += payload;
+        char replyHeader[14];
+        std::uint32_t length = 0;
+        if (WriteAll(fd, message) && ReadAll(fd, replyHeader, sizeof replyHeader)) {
+            std::memcpy(&length, replyHeader + 6, sizeof length);
+            reply.resize(length);
+            if (!ReadAll(fd, reply.data(), length)) reply.clear();
+        }
+    }
+    close(fd);
+    return reply;
+}
+
+std::vector<SwayWindow> WaylandSession::Windows() const {
+    constexpr int kGetTree = 4;
+    const std::string tree = SwayRequest(kGetTree, "");
+    std::vector<SwayWindow> windows;
+    CollectWindows(QJsonDocument::fromJson(QByteArray::fromStdString(tree)).object(), windows);
+    return windows;
+}
+
+std::optional<SwayWindow> WaylandSession::WaitForWindow(const std::string& name, int width,
+                                                        std::chrono::milliseconds timeout) const {
+    std::optional<SwayWindow> found;
+    WaitUntil(
+        [&] {
+            for (const SwayWindow& window : Windows()) {
+                if (window.name == name && (width == 0 || window.width == width)) found = window;
+            }
+            return found.has_value();
+        },
+        timeout);
+    return found;
+}
+
+void WaylandSession::Keys(const std::vector<std::string>& keys) const {
+    // Without a pause first, the compositor may drop the first key of a new virtual keyboard.
+    std::vector<std::string> command = {"wtype", "-s", "200"};
+    for (const std::string& key : keys) {
+        command.push_back("-k");
+        command.push_back(key);
+    }
+    RunTool(command);
+}
+
+fs::path WaylandSession::Screenshot(const std::string& label) const {
+    const fs::path file = artefacts_ / (name_ + "-" + label + ".png");
+    RunTool({"grim", file.string()});
+    return file;
+}
+
+void WaylandSession::StartGrab(const SwayWindow& area, const fs::path& file) {
+    const std::string geometry = std::to_string(area.x) + "," + std::to_string(area.y) + " " +
+                                 std::to_string(area.width) + "x" + std::to_string(area.height);
+    grabs_.push_back(Spawn({"grim", "-t", "ppm", "-g", geometry, file.string()}, Environment(),
+                           artefacts_ / (name_ + "-tools.log")));
+}
+
+std::size_t WaylandSession::GrabsInFlight() {
+    std::erase_if(grabs_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == pid; });
+    return grabs_.size();
+}
+
+void WaylandSession::WaitForGrabs() {
+    WaitUntil([&] { return GrabsInFlight() == 0; }, 20s);
+    for (pid_t& pid : grabs_) Stop(pid);
+    grabs_.clear();
+}
+
+}  // namespace ostrevane::e2e

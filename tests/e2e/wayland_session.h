@@ -1,0 +1,98 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <QImage>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ostrevane::e2e {
+
+using namespace std::chrono_literals;
+
+// A window in the compositor's tree, in output coordinates.
+struct SwayWindow {
+    std::string name;
+    std::string appId;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool focused = false;
+};
+
+// One Wayland desktop for an end-to-end test: sway on a headless output, a private session bus,
+// optionally waybar as the StatusNotifierItem host, and the program under test on Qt's Wayland
+// platform, started with a temporary HOME, XDG_CONFIG_HOME and XDG_DATA_HOME and a copy of its
+// executable in a folder of its own (so its list file lives beside it). Everything runs as the
+// user running the test (sway refuses root: see wayland_e2e_main.cpp). Everything it started is
+// stopped when the session ends, also when a test fails half-way; screenshots go to the artefact
+// folder.
+class WaylandSession {
+public:
+    // `name` names the session's screenshots and logs in `artefactFolder`.
+    WaylandSession(std::string name, std::filesystem::path artefactFolder);
+    ~WaylandSession();
+    WaylandSession(const WaylandSession&) = delete;
+    WaylandSession& operator=(const WaylandSession&) = delete;
+
+    const std::filesystem::path& Root() const { return root_; }
+    std::filesystem::path AppFolder() const { return root_ / "app"; }
+    const std::string& BusAddress() const { return busAddress_; }
+
+    // waybar with its tray module only: a StatusNotifierItem watcher and host.
+    void StartHost();
+    void StopHost();
+
+    // Copies the executable into AppFolder and starts it there on the Wayland platform, with the
+    // session's environment plus `environment`.
+    void StartProgram(const std::filesystem::path& executable,
+                      const std::map<std::string, std::string>& environment = {});
+    bool ProgramRunning();
+    // Waits for the program to end and returns its exit status (-1 when it did not end in time).
+    int WaitForProgramExit(std::chrono::milliseconds timeout = 10s);
+    void SignalProgram(int signalNumber);
+
+    // The application windows on the output (sway's tree), and the first one a condition picks.
+    std::vector<SwayWindow> Windows() const;
+    std::optional<SwayWindow> WaitForWindow(const std::string& name, int width = 0,
+                                            std::chrono::milliseconds timeout = 10s) const;
+
+    // Types keys into the focused window (wtype key names: Return, Escape ...).
+    void Keys(const std::vector<std::string>& keys) const;
+
+    // Saves the whole output as <artefacts>/<session name>-<label>.png and returns its path.
+    std::filesystem::path Screenshot(const std::string& label) const;
+    // Starts a grab of a part of the output into `file` (PPM) without waiting for it; the grab
+    // is done when WaitForGrabs returns.
+    void StartGrab(const SwayWindow& area, const std::filesystem::path& file);
+    void WaitForGrabs();
+    std::size_t GrabsInFlight();
+
+    std::filesystem::path Artefacts() const { return artefacts_; }
+    const std::string& Name() const { return name_; }
+
+private:
+    std::map<std::string, std::string> Environment() const;
+    pid_t Spawn(const std::vector<std::string>& command,
+                const std::map<std::string, std::string>& environment,
+                const std::filesystem::path& log, int keepOpenFd = -1) const;
+    int RunTool(const std::vector<std::string>& command) const;
+    std::string SwayRequest(int type, const std::string& payload) const;
+
+    std::string name_;
+    std::filesystem::path artefacts_;
+    std::filesystem::path root_;
+    std::string busAddress_;
+    std::string waylandDisplay_;
+    std::filesystem::path swaySocket_;
+    pid_t bus_ = -1;
+    pid_t sway_ = -1;
+    pid_t host_ = -1;
+    pid_t program_ = -1;
+    std::optional<int> programStatus_;
+    std::vector<pid_t> grabs_;
+};
+
+}  // namespace ostrevane::e2e
