@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 namespace ostrevane {
 
 // Records every message box and answers each with the next button a test scripted (OK when
-// nothing is scripted).
+// nothing is scripted), or runs what a test scripted to happen while it is open.
 class MemoryMessageBoxes : public MessageBoxes {
 public:
     struct Shown {
@@ -22,12 +23,21 @@ public:
     int MsgBox(const std::string& prompt, int buttons,
                const std::optional<std::string>& title = std::nullopt) override;
 
-    void ScriptAnswer(int button) { answers_.push_back(button); }
+    void ScriptAnswer(int button) { answers_.push_back({button, {}}); }
+    // The next box runs `whileOpen` while it is open (a test ends the program there) and
+    // returns Cancel, as a box the program's end closes does.
+    void ScriptWhileOpen(std::function<void()> whileOpen) {
+        answers_.push_back({vbCancel, std::move(whileOpen)});
+    }
     const std::vector<Shown>& Boxes() const { return shown_; }
     void Clear() { shown_.clear(); }
 
 private:
-    std::deque<int> answers_;
+    struct Answer {
+        int button = vbOK;
+        std::function<void()> whileOpen;
+    };
+    std::deque<Answer> answers_;
     std::vector<Shown> shown_;
 };
 
