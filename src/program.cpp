@@ -86,10 +86,12 @@ Program::Program() {
     parts_ = std::make_unique<Parts>();
     Parts& p = *parts_;
     QGuiApplication::setWindowIcon(p.icon);
-    // The system ending the program unloads the tray form, which takes its icon away.
+    // The system ending the program unloads the tray form, which takes its icon away, and ends
+    // the run time. It may come while a handler waits in a nested loop (the start-up warning,
+    // a confirmation, the About box); that handler returns without going on.
     p.sessionEnd.EndRequested = [&p](QtSessionEnd::Cause cause) {
-        p.trayForm.Unload(cause == QtSessionEnd::Cause::Signal ? vbAppTaskManager : vbAppWindows);
-        p.runtime.End();
+        p.trayForm.EndProgram(cause == QtSessionEnd::Cause::Signal ? vbAppTaskManager
+                                                                   : vbAppWindows);
     };
     p.trayForm.ShowAboutModal = [&p] { p.about.ShowModal(); };
     // "Edit Program List" opens the editor; every change of the list refills its program box

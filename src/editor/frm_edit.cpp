@@ -179,6 +179,8 @@ void frmEdit::cmdEdit_Click() {
 }
 
 void frmEdit::cmdAdd_Apply_Click() {
+    // One command: a failure to save is reported once, however many saves it makes.
+    const Module1::UserAction action(services_.list);
     if (window_.cmdAdd_Apply->Caption() == "Add") {
         AddMode();
     } else {
@@ -196,6 +198,9 @@ void frmEdit::AddMode() {
     }
     if (RefusedForUnstorableCharacter() || RefusedForFullList()) return;
     services_.list.AddProgram(name, path, ToInt16(window_.Combo1->ListIndex()));
+    // A failed save warns in a box; the program may have been ended while it was open, and the
+    // second save must not follow.
+    if (!StillOpen()) return;
     clr();
     // Disabled after clr, whose emptying of the name enabled it.
     window_.cmdAdd_Apply->SetEnabled(false);
@@ -219,6 +224,7 @@ void frmEdit::ApplyMode() {
         }
     }
     services_.list.RefreshAll();
+    if (!StillOpen()) return;
     clr();
     window_.cmdAdd_Apply->SetCaption("Add");
 }
@@ -250,12 +256,13 @@ bool frmEdit::RefusedForFullList() {
 void frmEdit::cmdRemove_Click() {
     const std::string prompt = "Are you sure you want to remove " +
                                services_.list.ProgName(SelectedPosition()) + " from the menu?";
-    if (services_.boxes.MsgBox(prompt, vbOKCancelQuestion) == vbCancel) return;
+    const Module1::UserAction action(services_.list);
+    if (services_.boxes.MsgBox(prompt, vbOKCancelQuestion) == vbCancel || !StillOpen()) return;
     // The list may have been read again while the box was open; the selection followed the
     // entry, and is gone if the entry is.
-    if (!IsLoaded() || window_.lstPrograms->ListIndex() < 0 ||
+    if (window_.lstPrograms->ListIndex() < 0 ||
         !services_.list.RemoveProgram(SelectedPosition())) {
-        if (IsLoaded()) services_.boxes.MsgBox(kNotRemovedChangedOnDisk, vbExclamation);
+        if (StillOpen()) services_.boxes.MsgBox(kNotRemovedChangedOnDisk, vbExclamation);
     }
 }
 
@@ -282,6 +289,7 @@ void frmEdit::cmdBrowse_Click() {
     dialog.SetDialogTitle("Choose Program");
     dialog.SetFilter("Programs |*.exe");
     dialog.ShowOpen();
+    if (!StillOpen()) return;
     // A cancelled dialog leaves FileName as it was: the file chosen last, or "".
     window_.txtPath->SetText(dialog.FileName());
 }
@@ -289,6 +297,8 @@ void frmEdit::cmdBrowse_Click() {
 void frmEdit::cmdHelp_Click() { services_.boxes.MsgBox(kHelpText, vbOKOnly); }
 
 void frmEdit::cmdDone_Click() { Unload(); }
+
+bool frmEdit::StillOpen() const { return IsLoaded() && !services_.forms.HasEnded(); }
 
 std::int16_t frmEdit::SelectedPosition() const {
     return AddInt16(ToInt16(window_.lstPrograms->ListIndex()), 1);

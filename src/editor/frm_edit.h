@@ -68,6 +68,9 @@ private:
     bool RefusedForUnstorableCharacter();
     bool RefusedForFullList();
     std::int16_t SelectedPosition() const;
+    // After a wait in a nested loop (a message box, the file dialog): whether the handler may go
+    // on, the window being still loaded and the program not ended meanwhile.
+    bool StillOpen() const;
 
     Services services_;
     FrmEditControls window_;

@@ -40,7 +40,9 @@ void Module1::RunFirstRunSetUp() {
     // No file is held open between operations, so there is nothing to close first.
     std::string record;
     AppendListRecord(record, kSampleEntry);
-    const bool written = WriteListFile(record);
+    // A failure is told after the shortcut's copy: nothing is written once a box has opened.
+    std::string failure;
+    const bool written = TryWriteListFile(record, failure);
 
     WithErrorTrap(
         [this] {
@@ -60,8 +62,9 @@ void Module1::RunFirstRunSetUp() {
         // A file that has gone missing again does not start the set-up a second time.
         ReadListFile();
     } else {
-        // The folder refused the file (the user was told); the sample is kept in memory.
+        // The folder refused the file; the sample is kept in memory.
         programs_ = ProgramList({kSampleEntry});
+        WarnCannotSave(failure);
     }
 }
 

@@ -33,6 +33,12 @@ std::string LinesPhrase(const std::vector<LineRange>& ranges) {
 Module1::Module1(Services services, std::string listFilePath)
     : services_(services), listFilePath_(std::move(listFilePath)) {}
 
+Module1::UserAction::UserAction(Module1& list) : list_(list) { ++list_.userActions_; }
+
+Module1::UserAction::~UserAction() {
+    if (--list_.userActions_ == 0) list_.warnedInAction_.clear();
+}
+
 std::int16_t Module1::UBound() const {
     if (programs_.empty()) Raise(kSubscriptOutOfRange);
     return static_cast<std::int16_t>(programs_.size());
@@ -200,20 +206,28 @@ bool Module1::SafeToReplaceListFile(std::string& reason) {
     return true;
 }
 
+bool Module1::TryWriteListFile(const std::string& bytes, std::string& reason) {
+    if (!SafeToReplaceListFile(reason)) return false;
+    const FileSystem::WriteResult written =
+        services_.files.WriteFileAtomically(listFilePath_, bytes);
+    if (!written.ok) {
+        reason = written.error;
+        return false;
+    }
+    onDisk_ = StateOfBytes(bytes);
+    return true;
+}
+
 bool Module1::WriteListFile(const std::string& bytes) {
     std::string reason;
-    if (SafeToReplaceListFile(reason)) {
-        const FileSystem::WriteResult written =
-            services_.files.WriteFileAtomically(listFilePath_, bytes);
-        if (written.ok) {
-            onDisk_ = StateOfBytes(bytes);
-            return true;
-        }
-        reason = written.error;
-    }
+    if (TryWriteListFile(bytes, reason)) return true;
     // The old file stays as it was; the caller keeps the change in memory.
-    Warn("Cannot save the program list to '" + listFilePath_ + "': " + reason);
+    WarnCannotSave(reason);
     return false;
+}
+
+void Module1::WarnCannotSave(const std::string& reason) {
+    Warn("Cannot save the program list to '" + listFilePath_ + "': " + reason);
 }
 
 void Module1::SaveList() {
@@ -297,6 +311,9 @@ void Module1::RefreshAll() {
     Call(hooks_.BuildLaunchMenu);
 }
 
-void Module1::Warn(const std::string& text) { services_.boxes.MsgBox(text, vbExclamation); }
+void Module1::Warn(const std::string& text) {
+    if (userActions_ > 0 && !warnedInAction_.insert(text).second) return;
+    services_.boxes.MsgBox(text, vbExclamation);
+}
 
 }  // namespace ostrevane

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct ListHooks {
 // The process-wide program list and the operations that keep it and its file in step.
 // Positions are 1-based 16-bit values; an empty list holds no storage, and asking it for its
 // upper bound raises the subscript error, which is how every reader learns that it is empty.
+//
+// A warning box is the last thing an operation does to any file: the program may be ended while
+// the box is open, and nothing is written after that.
 class Module1 {
 public:
     struct Services {
@@ -38,6 +42,21 @@ public:
     };
 
     Module1(Services services, std::string listFilePath);
+
+    // One thing the user asked for, such as an editor command, for as long as this object
+    // lives. Within it a warning already shown is not shown again: Add saves the list twice,
+    // and a folder that refused the first save refuses the second the same way. Outside any
+    // action every warning is shown.
+    class UserAction {
+    public:
+        explicit UserAction(Module1& list);
+        ~UserAction();
+        UserAction(const UserAction&) = delete;
+        UserAction& operator=(const UserAction&) = delete;
+
+    private:
+        Module1& list_;
+    };
 
     // Reading the list. Each raises error 9 on an empty list or a position outside 1..n.
     std::int16_t UBound() const;
@@ -81,6 +100,9 @@ private:
     std::string TakeLoadedBytes(std::string bytes);
     // Writes the whole file atomically; on failure the old file stays and the user is warned.
     bool WriteListFile(const std::string& bytes);
+    // The same without the warning: `reason` says why the write failed.
+    bool TryWriteListFile(const std::string& bytes, std::string& reason);
+    void WarnCannotSave(const std::string& reason);
     // Keeps a file that was not loaded whole before the first write over it.
     bool SafeToReplaceListFile(std::string& reason);
     void Warn(const std::string& text);
@@ -109,6 +131,9 @@ private:
     // The list file could not be read at all; it is moved aside before the first write.
     bool unreadableFileInPlace_ = false;
     DiskState onDisk_;
+    // The user actions under way (they may nest) and the warnings shown during them.
+    int userActions_ = 0;
+    std::set<std::string> warnedInAction_;
 };
 
 }  // namespace ostrevane

@@ -178,8 +178,8 @@ public:
     std::function<void()> Tick;
 };
 
-// A modal file-open dialog. ShowOpen returns whether the user chose a file or cancelled;
-// FileName keeps the file chosen last.
+// A modal file-open dialog. ShowOpen returns when the user has chosen a file or cancelled, or
+// the program has ended; FileName keeps the file chosen last.
 class FileOpenDialog {
 public:
     virtual ~FileOpenDialog() = default;
@@ -233,7 +233,13 @@ public:
     virtual float TwipsPerPixelX() const = 0;
     virtual void Sleep(int milliseconds) = 0;  // blocks the user-interface thread
     virtual void SetTaskVisible(bool visible) = 0;
-    virtual void End() = 0;  // leaves the event loop at once; no further handler runs
+    // Ends the program: leaves the event loop at once, and every loop nested in it (a message
+    // box, a modal form, a popup, a file dialog returns); no further event reaches a handler.
+    virtual void End() = 0;
+    // True once End has run. A handler that waited in a nested loop (or in Sleep) asks this
+    // when the wait returns and goes no further: the program may have been ended meanwhile, and
+    // the forms it was working on unloaded.
+    virtual bool HasEnded() const = 0;
 };
 
 }  // namespace ostrevane

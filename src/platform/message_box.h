@@ -19,7 +19,8 @@ enum MsgBoxResult : int {
 };
 
 // Modal message boxes. The prompt is always plain text; a box without a title carries the
-// application title.
+// application title. A box that the program's end closes returns vbCancel, and so does one
+// opened after the end, at once.
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;

@@ -81,6 +81,9 @@ void frmSplash::Form_Load() {
 
     for (k_ = 1; k_ <= kGrowthSteps; ++k_) {
         runtime_.Sleep(kGrowthPause);
+        // A pause is a wait like any other: a program ended during it goes no further. (Qt's
+        // Sleep handles no events, so there the end comes once the load has returned.)
+        if (!form_ || runtime_.HasEnded()) return;
         lblProductName_->SetFontSize(k_);
         lblProductName_->SetTop(lblProductName_->Top() + kGrowthRise);
     }

@@ -116,6 +116,9 @@ void frmIcon::Form_Load() {
     services_.menus.SetMenuDefaultItem(popup, static_cast<std::uint32_t>(item),
                                        static_cast<std::uint32_t>(-1));
     module1_.LoadList();
+    // LoadList may have shown a warning box, and the program may have been ended while it was
+    // open: the form is unloaded then, and there is nothing left to build.
+    if (!Loaded() || services_.runtime.HasEnded()) return;
     BuildLaunchMenu(module1_, *form_->mnuLaunch);
 }
 
@@ -127,6 +130,7 @@ void frmIcon::Form_QueryUnload(std::int16_t& /*Cancel*/, std::int16_t /*UnloadMo
 
 void frmIcon::pichook_MouseMove(std::int16_t, std::int16_t, float X, float) {
     if (MouseMessage(X, services_.runtime.TwipsPerPixelX()) == WM_RBUTTONUP) {
+        // The last thing this handler does: a command chosen in the popup may end the program.
         window_->PopupMenu(*form_->mnuPopUp);
     }
 }
@@ -153,8 +157,10 @@ void frmIcon::mnuAbout_Click() {
     if (ShowAboutModal) ShowAboutModal();
 }
 
-void frmIcon::mnuExit_Click() {
-    Unload(vbFormCode);
+void frmIcon::mnuExit_Click() { EndProgram(vbFormCode); }
+
+void frmIcon::EndProgram(UnloadMode mode) {
+    Unload(mode);
     services_.runtime.End();
 }
 

@@ -52,6 +52,9 @@ public:
     // Raises Form_QueryUnload, then destroys the form with its controls.
     void Unload(UnloadMode mode = vbFormCode);
     bool Loaded() const { return form_ != nullptr; }
+    // Unloads the form for that reason, which takes the icon away, and ends the program: what
+    // Exit does, and what the system's request to end does.
+    void EndProgram(UnloadMode mode);
 
     // Set where the program is put together: what the Edit and About items open (the editor
     // modeless, the About box modal).

@@ -61,6 +61,10 @@ TEST_F(FirstRun, RunsAtMostOncePerLoadEvenWhenTheFileDoesNotStay) {
 TEST_F(FirstRun, ASampleThatCannotBeWrittenIsKeptInMemoryWithOneWarning) {
     files.FailChangesTo(kListPath, "Read-only file system");
     windowsFolder.CreateFile("C:\\WINDOWS\\Start Menu\\Programs\\OSTREV~1.lnk");
+    // The program may be ended while the warning is open: the set-up has written all it
+    // writes by then.
+    std::size_t copiesWhenWarned = 0;
+    boxes.ScriptWhileOpen([&] { copiesWhenWarned = windowsFolder.Copies().size(); });
     list.LoadList();
     EXPECT_FALSE(files.Exists(kListPath));
     EXPECT_EQ(list.Entries(), kSampleList);
@@ -70,6 +74,7 @@ TEST_F(FirstRun, ASampleThatCannotBeWrittenIsKeptInMemoryWithOneWarning) {
         "Cannot save the program list to '/opt/ostrevane/Progams.lst': Read-only file system");
     EXPECT_EQ(boxes.Boxes()[0].buttons, vbExclamation);
     EXPECT_EQ(windowsFolder.Copies().size(), 1u);
+    EXPECT_EQ(copiesWhenWarned, 1u);
 }
 
 TEST_F(FirstRun, GetWinDirKeepsTheReportedLengthAndEndsInOneBackslash) {

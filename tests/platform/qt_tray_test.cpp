@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -16,6 +17,7 @@
 
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_forms_runtime.h"
+#include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_session_end.h"
 #include "platform/qt/qt_tray.h"
 
@@ -306,6 +308,46 @@ TEST(QtSessionEnd, ATerminationSignalAsksTheProgramToEnd) {
     raise(SIGHUP);
     QTest::qWait(50);
     EXPECT_EQ(requests, 1) << "the program is asked once";
+}
+
+// The session manager's quit reaches the application as a Quit event (its "die" message). The
+// program hears of it before Qt closes any window: Qt would answer an open box with its escape
+// button and give up the quit when a form keeps its window.
+TEST(QtSessionEnd, TheSessionManagersQuitIsHeardBeforeAnyWindowIsClosed) {
+    QtSessionEnd sessionEnd;
+    QMessageBox box;
+    box.setText("Open when the session ends");
+    box.show();
+    std::vector<QtSessionEnd::Cause> causes;
+    bool boxOpenWhenAsked = false;
+    sessionEnd.EndRequested = [&](QtSessionEnd::Cause cause) {
+        causes.push_back(cause);
+        boxOpenWhenAsked = box.isVisible();
+    };
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    EXPECT_EQ(causes, std::vector<QtSessionEnd::Cause>{QtSessionEnd::Cause::SessionQuit});
+    EXPECT_TRUE(boxOpenWhenAsked);
+    EXPECT_TRUE(box.isVisible()) << "Qt closed the box itself";
+}
+
+// A signal while a message box waits in its nested loop: the end leaves that loop, the box
+// answers Cancel, and a box opened after the end returns at once instead of waiting.
+TEST(QtSessionEnd, ABoxOpenWhenTheProgramEndsAnswersCancelAndNoLaterBoxWaits) {
+    QtFormsRuntime runtime(ProgramIcon());
+    QtMessageBoxes boxes("Ostrevane");
+    QtSessionEnd sessionEnd;
+    sessionEnd.EndRequested = [&](QtSessionEnd::Cause) { runtime.End(); };
+    std::vector<int> answers;
+    QTimer::singleShot(0, [&] {
+        answers.push_back(boxes.MsgBox("Open when the session ends", vbOKCancelQuestion));
+        answers.push_back(boxes.MsgBox("Opened after the end", vbOKOnly));
+    });
+    QTimer::singleShot(100, [] { raise(SIGTERM); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });  // a loop that was not left
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(runtime.HasEnded());
+    EXPECT_EQ(answers, (std::vector<int>{vbCancel, vbCancel}));
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ public:
     }
     void SetTaskVisible(bool visible) override { inner_.SetTaskVisible(visible); }
     void End() override { inner_.End(); }
+    bool HasEnded() const override { return inner_.HasEnded(); }
     std::function<void(int sleeps)> AfterSleep;
 
 private:

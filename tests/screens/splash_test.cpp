@@ -212,5 +212,19 @@ TEST_F(SplashTest, EventsRacingTheHandOverLoadTheTrayOnce) {
     EXPECT_EQ(runtime.Find("frmSplash"), nullptr);
 }
 
+// A pause of the animation is a wait like any other: when the program is ended during one, the
+// load goes no further, and the timer that would hand over is never started.
+TEST_F(SplashTest, AnEndDuringTheAnimationStopsTheLoad) {
+    runtime.AfterSleep = [&](int) {
+        if (runtime.Sleeps().size() == 5) runtime.End();
+    };
+    splash.Load();
+    EXPECT_EQ(runtime.Sleeps().size(), 5u);
+    EXPECT_EQ(Label("lblProductName").FontSize(), 4.0f);  // the fifth step never came
+    EXPECT_EQ(Label("lblPlatform").Left(), 7230.0f);      // nor the slide
+    EXPECT_FALSE(LoadTimer().Enabled());
+    EXPECT_EQ(trayLoads, 0);
+}
+
 }  // namespace
 }  // namespace ostrevane

@@ -215,7 +215,7 @@ TEST_F(TrayForm, ExitDeletesTheIconAndEndsTheProgram) {
 
     EXPECT_TRUE(tray.Icons().empty());
     EXPECT_FALSE(icon.Loaded());
-    EXPECT_TRUE(runtime.Ended());
+    EXPECT_TRUE(runtime.HasEnded());
     ASSERT_EQ(tray.Calls().size(), 2u);
     const auto& [message, deleted] = tray.Calls().back();
     EXPECT_EQ(message, NIM_DELETE);
@@ -228,7 +228,7 @@ TEST_F(TrayForm, AnUnloadByTheSystemDeletesTheIconToo) {
     icon.Unload(vbAppWindows);
     EXPECT_TRUE(tray.Icons().empty());
     EXPECT_FALSE(icon.Loaded());
-    EXPECT_FALSE(runtime.Ended());
+    EXPECT_FALSE(runtime.HasEnded());
     // The list's rebuilds reach no form now: nothing comes back into the tray, and a later load
     // builds the items afresh, the new entry among them.
     const std::size_t trayCalls = tray.Calls().size();
@@ -265,6 +265,55 @@ TEST_F(TrayForm, EditProgramListChosenTwiceShowsOneEditor) {
     EXPECT_EQ(first->Get<MemoryListBox>("lstPrograms").Rows(),
               (std::vector<std::string>{"A", "B"}));
 }
+
+// The system ends the program while the warning of the tray form's load is open: the load goes
+// no further on the unloaded form, the icon is gone, and nothing is written after the box.
+struct StartUpWarning {
+    const char* name;
+    void (*prepare)(MemoryFileSystem& files, const std::string& listFile);
+};
+
+void PrintTo(const StartUpWarning& warning, std::ostream* out) { *out << warning.name; }
+
+class TrayFormEndedAtStartUp : public TrayFixture,
+                               public ::testing::WithParamInterface<StartUpWarning> {};
+
+TEST_P(TrayFormEndedAtStartUp, TheLoadStopsAndNothingIsWrittenAfterTheBox) {
+    GetParam().prepare(files, kListFile);
+    int writesWhenEnded = -1;
+    std::optional<std::string> fileWhenEnded;
+    boxes.ScriptWhileOpen([&] {
+        writesWhenEnded = files.Writes();
+        fileWhenEnded = files.Bytes(kListFile);
+        icon.EndProgram(vbAppTaskManager);
+    });
+    icon.Load();
+
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_FALSE(icon.Loaded());
+    EXPECT_TRUE(tray.Icons().empty());
+    EXPECT_TRUE(runtime.HasEnded());
+    EXPECT_EQ(files.Writes(), writesWhenEnded);
+    EXPECT_EQ(files.Bytes(kListFile), fileWhenEnded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, TrayFormEndedAtStartUp,
+    ::testing::Values(StartUpWarning{"ALineThatDoesNotRead",
+                                     [](MemoryFileSystem& files, const std::string& listFile) {
+                                         files.Put(listFile,
+                                                   "\"A\",\"/usr/bin/A\",0\r\nnot a record\r\n");
+                                     }},
+                      StartUpWarning{"AnUnreadableFile",
+                                     [](MemoryFileSystem& files, const std::string& listFile) {
+                                         files.Put(listFile, "\"A\",\"/usr/bin/A\",0\r\n");
+                                         files.MakeUnreadable(listFile);
+                                     }},
+                      StartUpWarning{"AFolderByThatName",
+                                     [](MemoryFileSystem& files, const std::string& listFile) {
+                                         files.MakeFolder(listFile);
+                                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ostrevane

@@ -57,9 +57,15 @@ void MemoryTimer::Elapse() {
 void MemoryFileOpenDialog::ShowOpen() {
     ++shown_;
     if (choices_.empty()) return;  // cancelled
-    std::optional<std::string> choice = std::move(choices_.front());
+    Choice choice = std::move(choices_.front());
     choices_.pop_front();
-    if (choice) fileName_ = *choice;
+    // The script may end the program or unload the form; nothing of this dialog is touched
+    // afterwards then, as none of a Qt dialog is once its loop has been left.
+    if (choice.whileOpen) {
+        choice.whileOpen();
+        return;
+    }
+    if (choice.file) fileName_ = *choice.file;
 }
 
 MemoryForm::MemoryForm(MemoryFormsRuntime& runtime, FormSpec design)

@@ -133,14 +133,25 @@ public:
     std::string FileName() const override { return fileName_; }
 
     // The next ShowOpen chooses this file, or is cancelled with std::nullopt.
-    void ScriptChoice(std::optional<std::string> file) { choices_.push_back(std::move(file)); }
+    void ScriptChoice(std::optional<std::string> file) {
+        choices_.push_back({std::move(file), {}});
+    }
+    // The next ShowOpen runs `whileOpen` (a test ends the program there) and is closed without a
+    // choice.
+    void ScriptWhileOpen(std::function<void()> whileOpen) {
+        choices_.push_back({std::nullopt, std::move(whileOpen)});
+    }
     const std::string& DialogTitle() const { return title_; }
     const std::string& Filter() const { return filter_; }
     int TimesShown() const { return shown_; }
 
 private:
+    struct Choice {
+        std::optional<std::string> file;
+        std::function<void()> whileOpen;
+    };
     std::string title_, filter_, fileName_;
-    std::deque<std::optional<std::string>> choices_;
+    std::deque<Choice> choices_;
     int shown_ = 0;
 };
 
@@ -226,6 +237,7 @@ public:
     void Sleep(int milliseconds) override;
     void SetTaskVisible(bool visible) override { taskVisible_ = visible; }
     void End() override { ended_ = true; }
+    bool HasEnded() const override { return ended_; }
 
     void SetTwipsPerPixelX(float twips) { twipsPerPixelX_ = twips; }
     // The loaded form of that name, or nullptr.
@@ -234,7 +246,6 @@ public:
     int SleptMilliseconds() const { return slept_; }
     const std::vector<int>& Sleeps() const { return sleeps_; }
     bool TaskVisible() const { return taskVisible_; }
-    bool Ended() const { return ended_; }
     // Runs while a form is shown modally, as the user would act on it; when it is unset, or
     // returns with the form still open, ShowModal returns at once.
     std::function<void(MemoryForm&)> WhileModal;

@@ -5,14 +5,11 @@ namespace ostrevane {
 int MemoryMessageBoxes::MsgBox(const std::string& prompt, int buttons,
                                const std::optional<std::string>& title) {
     shown_.push_back({prompt, buttons, title});
-    if (auto events = std::move(whileOpen_)) {
-        whileOpen_ = nullptr;
-        events();
-    }
     if (answers_.empty()) return vbOK;
-    const int answer = answers_.front();
+    Answer answer = std::move(answers_.front());
     answers_.pop_front();
-    return answer;
+    if (answer.whileOpen) answer.whileOpen();
+    return answer.button;
 }
 
 }  // namespace ostrevane

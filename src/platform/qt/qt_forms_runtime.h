@@ -13,7 +13,8 @@
 namespace ostrevane {
 
 // The forms run time on Qt Widgets: forms are QDialogs, twips become pixels through the
-// screen's logical dots per inch, and End leaves every event loop.
+// screen's logical dots per inch, and End leaves every event loop: the running ones return, and
+// one started after it returns at once (Qt's exit stays in force until the main loop is left).
 class QtFormsRuntime : public FormsRuntime {
 public:
     explicit QtFormsRuntime(QIcon programIcon);
@@ -23,8 +24,8 @@ public:
     void Sleep(int milliseconds) override;
     void SetTaskVisible(bool visible) override { taskVisible_ = visible; }
     void End() override;
+    bool HasEnded() const override { return ended_; }
 
-    bool HasEnded() const { return ended_; }
     bool TaskVisible() const { return taskVisible_; }
     const QIcon& ProgramIcon() const { return programIcon_; }
     int ToPixels(float twips) const;

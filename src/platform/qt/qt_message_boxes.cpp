@@ -79,10 +79,13 @@ int QtMessageBoxes::MsgBox(const std::string& prompt, int buttons,
     }
     WidenToLongestLine(*box);
     // The close box and Esc finish the dialog with the escape button: Cancel where there is
-    // one. A box with OK alone has nothing else to answer.
+    // one. A box with OK alone has nothing else to answer. A box whose loop the program's end
+    // left (or that went with its owner) has no button clicked: it answers Cancel.
     const int pressed = box->exec();
+    const bool answered = box && box->clickedButton() != nullptr;
     delete box.data();
     if (owner && owner->isVisible()) owner->activateWindow();
+    if (!answered) return vbCancel;
     return pressed == QMessageBox::Ok ? vbOK : vbCancel;
 }
 

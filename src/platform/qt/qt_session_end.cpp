@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QSocketNotifier>
 #include <csignal>
 
@@ -41,8 +42,15 @@ QtSessionEnd::QtSessionEnd() {
             sigaction(signalNumber, &action, nullptr);
         }
     }
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-            [this] { Notify(Cause::SessionQuit); });
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool QtSessionEnd::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Quit || watched != QCoreApplication::instance() || !EndRequested) {
+        return false;
+    }
+    Notify(Cause::SessionQuit);
+    return true;
 }
 
 QtSessionEnd::~QtSessionEnd() {
