@@ -236,9 +236,9 @@ std::string E2eSession::Property(const std::string& window, const std::string& p
     }
     command.push_back(property);
     const std::string line = Run(command);
-    return line.find("not found") != std::string::npos || line.find(':') == std::string::npos
-               ? std::string()
-               : line;
+    // xprop prints "NAME:  not found." for a property the window does not have, and nothing on
+    // its standard output for a window that is gone.
+    return line.find("not found") != std::string::npos ? std::string() : line;
 }
 
 std::string E2eSession::ActiveWindow() const {
