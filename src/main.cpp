@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "platform/qt/graphical_session.h"
 #include "platform/qt/list_file_location.h"
@@ -14,7 +16,7 @@ namespace {
 // Answers what the command line asks without the window system: --help, --version, a usage
 // error, a request handed to the copy already running, or no graphical session to start in.
 // Nullopt: start the program, as the running copy that `instance` now holds.
-std::optional<int> AnswerBeforeStart(int& argc, char* argv[],
+std::optional<int> AnswerBeforeStart(int& argc, char* argv[], std::string& listFilePath,
                                      std::optional<ostrevane::SingleInstance>& instance,
                                      bool& openEditor) {
     // The parser names the program from the arguments a core application keeps; it goes again
@@ -28,8 +30,8 @@ std::optional<int> AnswerBeforeStart(int& argc, char* argv[],
         return status;
     }
     openEditor = options.OpenEditor();
-    instance.emplace(QString::fromStdString(
-        ostrevane::ListFilePath(QCoreApplication::applicationDirPath().toStdString())));
+    listFilePath = ostrevane::ListFilePath(QCoreApplication::applicationDirPath().toStdString());
+    instance.emplace(QFile::decodeName(QByteArray::fromStdString(listFilePath)));
     if (!instance->TryToBeFirst()) {
         if (instance->HandOver(openEditor ? "edit" : "menu")) return 0;
         std::fputs("Ostrevane is already running for this program list but did not answer.\n",
@@ -48,11 +50,14 @@ std::optional<int> AnswerBeforeStart(int& argc, char* argv[],
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    std::string listFilePath;
     std::optional<ostrevane::SingleInstance> instance;
     bool openEditor = false;
-    if (const auto status = AnswerBeforeStart(argc, argv, instance, openEditor)) return *status;
+    if (const auto status = AnswerBeforeStart(argc, argv, listFilePath, instance, openEditor)) {
+        return *status;
+    }
     QApplication app(argc, argv);
-    ostrevane::Program program;
+    ostrevane::Program program(listFilePath);
     instance->RequestReceived = [&program](const QByteArray& request) {
         program.TakeRequest(request.toStdString());
     };

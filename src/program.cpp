@@ -11,7 +11,6 @@
 #include "platform/app.h"
 #include "platform/qt/linux_registry.h"
 #include "platform/qt/linux_shell.h"
-#include "platform/qt/list_file_location.h"
 #include "platform/qt/list_file_watcher.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_file_lookup.h"
@@ -28,9 +27,6 @@
 namespace ostrevane {
 namespace {
 
-// The mouse message of the right button's release over the icon, which opens the popup.
-constexpr int kRightButtonUp = 517;
-
 AppInfo RunningAppInfo() {
     AppInfo app = BuiltInAppInfo();
     app.Path = QCoreApplication::applicationDirPath().toStdString();
@@ -41,6 +37,7 @@ AppInfo RunningAppInfo() {
 
 // Declared in the order they are built: each part only uses parts above it.
 struct Program::Parts {
+    std::string listFilePath;
     AppInfo app = RunningAppInfo();
     // One icon, its pictures shared by the windows, the tray and the application.
     QIcon icon = ProgramIcon();
@@ -50,7 +47,7 @@ struct Program::Parts {
     QtWindowsFolder windowsFolder;
     QtTray tray{runtime, icon, {}};
     LinuxShell shell;
-    Module1 module1{{files, boxes, windowsFolder}, ListFilePath(app.Path)};
+    Module1 module1{{files, boxes, windowsFolder}, listFilePath};
     frmIcon trayForm{{runtime, tray, tray, tray, shell, boxes}, module1};
     frmEdit edit{{runtime, module1, boxes}};
     LinuxRegistry registry;
@@ -77,13 +74,13 @@ struct Program::Parts {
     }
 };
 
-Program::Program() {
+Program::Program(std::string listFilePath) {
     // The program lives in the tray: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setApplicationName(QStringLiteral("Ostrevane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("ostrevane"));
 
-    parts_ = std::make_unique<Parts>();
+    parts_ = std::make_unique<Parts>(std::move(listFilePath));
     Parts& p = *parts_;
     QGuiApplication::setWindowIcon(p.icon);
     // The system ending the program unloads the tray form, which takes its icon away, and ends
@@ -121,11 +118,9 @@ void Program::TakeRequest(const std::string& request) {
             p.editorWanted = true;
         }
     } else if (request == "menu" && p.trayForm.Loaded()) {
-        p.tray.ActAsIfClicked(kRightButtonUp);
+        p.tray.ActAsIfRightButtonReleased();
     }
 }
-
-
 
 frmIcon& Program::TrayForm() { return parts_->trayForm; }
 

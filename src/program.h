@@ -11,7 +11,8 @@ class frmIcon;
 // file, and the forms wired to one another. Needs a running QApplication.
 class Program {
 public:
-    Program();
+    // `listFilePath`: where the list file lives (ListFilePath), found once at start.
+    explicit Program(std::string listFilePath);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

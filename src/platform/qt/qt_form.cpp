@@ -51,10 +51,10 @@ Qt::WindowFlags FlagsFor(const FormSpec& design) {
     return type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 }
 
-QFont ToQFont(const FontSpec& spec) {
-    QFont font(Q(spec.name));
-    font.setPointSizeF(spec.size);
-    font.setBold(spec.bold);
+QFont ToQFont(const FontSpec& face) {
+    QFont font(Q(face.name));
+    font.setPointSizeF(face.size);
+    font.setBold(face.bold);
     return font;
 }
 

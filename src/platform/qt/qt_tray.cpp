@@ -307,9 +307,9 @@ std::unique_ptr<TrayFormWindow> QtTray::CreateTrayForm(const std::string&) {
     return std::make_unique<QtTrayFormWindow>(*this, runtime_);
 }
 
-void QtTray::ActAsIfClicked(int mouseMessage) {
+void QtTray::ActAsIfRightButtonReleased() {
     for (const auto& [key, icon] : icons_) {
-        if (icon.callbackMessage == WM_MOUSEMOVE) DeliverLater(key.first, mouseMessage);
+        if (icon.callbackMessage == WM_MOUSEMOVE) DeliverLater(key.first, WM_RBUTTONUP);
     }
 }
 

@@ -70,9 +70,9 @@ public:
     QSystemTrayIcon* TrayIcon(HWND hWnd, std::uint32_t uID) const;
     // The QMenu behind a menu handle.
     QMenu* MenuWidget(HMENU hMenu) const;
-    // Sends every icon's window the mouse message a click on the icon would (a keyboard
-    // shortcut asking for the popup); nothing while no form owns an icon.
-    void ActAsIfClicked(int mouseMessage);
+    // Sends every icon's window the right button's release over the icon, which opens the
+    // popup (a keyboard shortcut asking for it); nothing while no form owns an icon.
+    void ActAsIfRightButtonReleased();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -235,8 +235,8 @@ private:
             Owned(static_cast<std::uint8_t*>(xcb_wait_for_reply(connection_, sequence, &error)));
         std::free(error);
         if (!reply) return 0;
-        // After the 32-byte reply header: for each id its spec (client, mask), the value's
-        // length in bytes, then the value; the process id is one 32-bit value.
+        // After the 32-byte reply header: for each id the client and mask it answers for, the
+        // value's length in bytes, then the value; the process id is one 32-bit value.
         std::uint32_t count = 0, replyWords = 0;
         std::memcpy(&replyWords, reply.get() + 4, 4);
         std::memcpy(&count, reply.get() + 8, 4);
