@@ -23,6 +23,13 @@ std::size_t CountLines(const std::vector<LineRange>& ranges) {
     return count;
 }
 
+// 2147811316 as "2,147,811,316"
+std::string GroupedDigits(std::uint64_t number) {
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3;) digits.insert(at -= 3, ",");
+    return digits;
+}
+
 // "line 4" or "lines 4, 9-12"
 std::string LinesPhrase(const std::vector<LineRange>& ranges) {
     return (CountLines(ranges) == 1 ? "line " : "lines ") + DescribeLines(ranges);
@@ -61,26 +68,34 @@ void Module1::LoadList() {
 }
 
 bool Module1::ReadListFile() {
-    FileSystem::ReadResult read = services_.files.ReadFile(listFilePath_);
+    FileSystem::ReadResult read = services_.files.ReadFile(listFilePath_, kMaxListFileBytes);
     switch (read.status) {
         case FileSystem::ReadStatus::Missing:
             return false;
+        case FileSystem::ReadStatus::TooLarge:
+            TakeUnreadableFile("it holds " + GroupedDigits(read.size) +
+                               " bytes, more than any program list (at most " +
+                               GroupedDigits(kMaxListFileBytes) + " bytes)");
+            return true;
         case FileSystem::ReadStatus::Unreadable:
-            // Not a first run: the user's file is there, only out of reach. Writing the sample
-            // over it would destroy it, so the list starts empty and the file is moved aside
-            // before the first save (see SafeToReplaceListFile).
-            programs_.Clear();
-            unreadableFileInPlace_ = true;
-            Warn("Cannot read the program list '" + listFilePath_ + "': " + read.error +
-                 "\r\nThe list starts empty. Before it is saved again, that file will be moved to "
-                 "'" +
-                 FreeBackupName(services_.files, listFilePath_) + "'.");
+            TakeUnreadableFile(read.error);
             return true;
         case FileSystem::ReadStatus::Ok:
             TakeLoadedBytes(std::move(read.bytes));
             return true;
     }
     return true;
+}
+
+void Module1::TakeUnreadableFile(const std::string& reason) {
+    // Not a first run: the user's file is there, only out of reach. Writing the sample over it
+    // would destroy it, so the list starts empty and the file is moved aside before the first
+    // save (see SafeToReplaceListFile).
+    programs_.Clear();
+    unreadableFileInPlace_ = true;
+    Warn("Cannot read the program list '" + listFilePath_ + "': " + reason +
+         "\r\nThe list starts empty. Before it is saved again, that file will be moved to '" +
+         FreeBackupName(services_.files, listFilePath_) + "'.");
 }
 
 void Module1::TakeLoadedBytes(std::string bytes) {

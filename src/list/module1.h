@@ -65,6 +65,9 @@ private:
     // One reading pass; false when the file does not exist.
     bool ReadListFile();
     void TakeLoadedBytes(std::string bytes);
+    // A file that is there but holds no list to read (no permission, not a regular file, too
+    // large): the list starts empty and the file stays untouched until it is moved aside.
+    void TakeUnreadableFile(const std::string& reason);
     // Writes the whole file atomically; on failure the old file stays and the user is warned.
     bool WriteListFile(const std::string& bytes);
     // Keeps a file that was not loaded whole before the first write over it.

@@ -173,6 +173,15 @@ TEST(ListFile, KeepsTheFirst32767RecordsAndReportsTheRest) {
     EXPECT_EQ(parsed.linesPastLimit, (std::vector<LineRange>{{32769, 32771}}));
 }
 
+// The size limit is the file of a full list whose every name and path is as long as the
+// editor's fields take, with the longest style.
+TEST(ListFile, TheSizeLimitHoldsAFullListOfTheLongestRecords) {
+    std::string record;
+    AppendListRecord(
+        record, {std::string(kMaxFieldLength, 'n'), std::string(kMaxFieldLength, 'p'), -32768});
+    EXPECT_EQ(record.size() * kMaxListEntries, kMaxListFileBytes);
+}
+
 TEST(ListFile, DescribesLineRangesShortly) {
     EXPECT_EQ(DescribeLines({{3, 3}}), "3");
     EXPECT_EQ(DescribeLines({{3, 3}, {7, 9}, {12, 12}}), "3, 7-9, 12");
