@@ -8,9 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 
 #include "child_process.h"
@@ -38,11 +36,6 @@ std::string ListOf(int count, const std::string& name) {
     for (int i = 0; i < count; ++i)
         entries[static_cast<std::size_t>(i)] = {name + std::to_string(i), "/usr/bin/" + name, 0};
     return FormatListFile(entries);
-}
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::string ReadOutcome(const FileSystem::ReadResult& read) {
@@ -177,7 +170,7 @@ TEST_F(QtFileSystemTest, ABackupIsNeverReadFromOrWrittenOverAFileThatIsNotRegula
     });
     EXPECT_NE(outcome.find("The original file is kept as '" + path + ".bak.2'."), std::string::npos)
         << outcome;
-    EXPECT_EQ(ReadWhole(path + ".bak.2"), bytes);
+    EXPECT_EQ(files.ReadFile(path + ".bak.2", kMaxListFileBytes).bytes, bytes);
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(path + ".bak")));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path + ".bak.1")));
 }
@@ -204,7 +197,7 @@ TEST_F(QtFileSystemTest, AFileOfFarMoreRecordsThanTheListHoldsLoadsAndIsKeptWhol
     EXPECT_NE(boxes.Boxes()[0].prompt.find(
                   "Past the 32,767 programs the list can hold: lines 32768-639376"),
               std::string::npos);
-    EXPECT_TRUE(ReadWhole(path + ".bak") == bytes);
+    EXPECT_TRUE(files.ReadFile(path + ".bak", kMaxListFileBytes).bytes == bytes);
 }
 
 TEST_F(QtFileSystemTest, WritesReplaceTheFileWholeKeepItsPermissionsAndLeaveNothingBehind) {
