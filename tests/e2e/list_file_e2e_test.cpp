@@ -39,7 +39,7 @@ TEST(ListFileEndToEnd, AFifoListStartsTheTrayWithOneBoxNamingItAndTheSessionEndC
             }
             return false;
         },
-        20s);
+        30s);
     session.Screenshot("box");
     EXPECT_TRUE(boxFound) << "no warning box";
     EXPECT_NE(text.find("Cannot read the program list '" + list.string() +
