@@ -15,9 +15,6 @@ namespace ostrevane {
 
 namespace {
 
-// Room one record takes beyond its name and path: quotes, commas, CR LF and "-32768" at most.
-constexpr std::size_t kRecordOverhead = 8 + 6;
-
 // Writes one record at `at`, which has room for it, and returns where it ends.
 char* PutRecord(char* at, std::string_view name, std::string_view path, std::int16_t style) {
     const auto put = [&at](std::string_view text) {
@@ -81,6 +78,9 @@ public:
     bool IsBlankLine() const { return std::all_of(line_.begin(), line_.end(), IsBlank); }
 
     std::optional<RecordFields> Parse() {
+        // A NUL would end the text wherever it is handed on as a C string: "/bin/tr\0ue" would
+        // start /bin/tr. Such a line holds no record.
+        if (line_.find('\0') != std::string_view::npos) return std::nullopt;
         RecordFields fields;
         if (!Text(fields.name) || !Comma() || !Text(fields.path) || !Comma() ||
             !Style(fields.style)) {
@@ -138,28 +138,29 @@ private:
     std::size_t pos_ = 0;
 };
 
-// One bit per byte of up to 64 bytes, set where the byte is a quote, CR or LF.
+// One bit per byte of up to 64 bytes, set where the byte is a quote, CR, LF or NUL.
 std::uint64_t StructuralBitsOneByOne(const char* bytes, std::size_t count) {
     std::uint64_t bits = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const char c = bytes[i];
-        bits |= static_cast<std::uint64_t>(c == '"' || c == '\r' || c == '\n') << i;
+        bits |= static_cast<std::uint64_t>(c == '"' || c == '\r' || c == '\n' || c == '\0') << i;
     }
     return bits;
 }
 
-// One bit per byte of a 64-byte block, set where the byte is a quote, CR or LF.
+// One bit per byte of a 64-byte block, set where the byte is a quote, CR, LF or NUL.
 std::uint64_t StructuralBits(const char* block) {
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
     std::uint64_t bits = 0;
     for (int part = 0; part < 4; ++part) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
         const __m128i hits =
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, cr)),
-                         _mm_cmpeq_epi8(bytes, lf));
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, nul)));
         bits |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(hits)))
                 << (16 * part);
     }
@@ -169,9 +170,9 @@ std::uint64_t StructuralBits(const char* block) {
 #endif
 }
 
-// Walks a file from one quote, CR or LF to the next. These bytes are all a written record's
-// shape depends on, so finding them 64 bytes at a time lets a whole record be checked in a few
-// steps instead of byte by byte.
+// Walks a file from one quote, CR, LF or NUL to the next. The first three are all a written
+// record's shape depends on, so finding them 64 bytes at a time lets a whole record be checked
+// in a few steps instead of byte by byte; a NUL, which no record may hold, stops the check too.
 class StructuralBytes {
 public:
     // Starts with the positions at or after `pos`.
@@ -180,7 +181,7 @@ public:
         bits_ = BlockBits() & (~std::uint64_t{0} << (pos & 63));
     }
 
-    // The position of the next quote, CR or LF; the text's size when there is none.
+    // The position of the next quote, CR, LF or NUL; the text's size when there is none.
     std::size_t Next() {
         while (bits_ == 0) {
             block_ += 64;
@@ -215,11 +216,13 @@ std::size_t NextLineStart(std::string_view text, std::size_t lineEnd) {
     return lineEnd + (crLf ? 2 : 1);
 }
 
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
 // The end of the line starting at `pos`: its first CR or LF, or the end of the text.
 std::size_t LineEnd(std::string_view text, std::size_t pos) {
     StructuralBytes structure(text, pos);
     std::size_t end = structure.Next();
-    while (end < text.size() && text[end] == '"') end = structure.Next();
+    while (end < text.size() && !IsLineEnd(text[end])) end = structure.Next();
     return end;
 }
 
@@ -234,9 +237,9 @@ bool ParseStyle(const char* first, const char* last, std::int16_t& style) {
 }
 
 // Reads records exactly as the writer makes them, "name","path",style, from the line at `pos`
-// on, and stops at the first line that is anything else or when the list is full; returns where
-// it stopped. Most files hold nothing else, so this goes first; RecordParser gives the same
-// result for every line it takes.
+// on, and stops at the first line that is anything else (a NUL anywhere in it included) or when
+// the list is full; returns where it stopped. Most files hold nothing else, so this goes first;
+// RecordParser gives the same result for every line it takes.
 std::size_t ReadWrittenRecords(std::string_view text, std::size_t pos, ProgramList& entries,
                                std::size_t& lineNumber) {
     const std::size_t size = text.size();
@@ -253,7 +256,7 @@ std::size_t ReadWrittenRecords(std::string_view text, std::size_t pos, ProgramLi
         if (pathEnd + 1 >= size || text[pathEnd] != '"' || text[pathEnd + 1] != ',') break;
         const std::size_t lineEnd = structure.Next();  // CR, LF or the end of the text
         std::int16_t style = 0;
-        if ((lineEnd < size && text[lineEnd] == '"') ||
+        if ((lineEnd < size && !IsLineEnd(text[lineEnd])) ||
             !ParseStyle(text.data() + pathEnd + 2, text.data() + lineEnd, style)) {
             break;
         }

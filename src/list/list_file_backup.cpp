@@ -27,7 +27,8 @@ KeptCopy KeepCopyOfListFile(FileSystem& files, const std::string& listPath,
     for (int number = 0; number <= kMaxBackupNumber; ++number) {
         const std::string name = BackupName(listPath, number);
         if (files.Exists(name)) {
-            const FileSystem::ReadResult existing = files.ReadFile(name);
+            // A larger file cannot hold the same bytes; it is not read.
+            const FileSystem::ReadResult existing = files.ReadFile(name, bytes.size());
             if (existing.status == FileSystem::ReadStatus::Ok && existing.bytes == bytes) {
                 return {true, name, {}};
             }

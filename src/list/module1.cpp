@@ -23,6 +23,13 @@ std::size_t CountLines(const std::vector<LineRange>& ranges) {
     return count;
 }
 
+// 2147811316 as "2,147,811,316"
+std::string GroupedDigits(std::uint64_t number) {
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3;) digits.insert(at -= 3, ",");
+    return digits;
+}
+
 // "line 4" or "lines 4, 9-12"
 std::string LinesPhrase(const std::vector<LineRange>& ranges) {
     return (CountLines(ranges) == 1 ? "line " : "lines ") + DescribeLines(ranges);
@@ -67,7 +74,7 @@ void Module1::LoadList() {
 }
 
 bool Module1::ReadListFile() {
-    FileSystem::ReadResult read = services_.files.ReadFile(listFilePath_);
+    FileSystem::ReadResult read = services_.files.ReadFile(listFilePath_, kMaxListFileBytes);
     onDisk_ = StateOf(read);
     if (read.status == FileSystem::ReadStatus::Missing) return false;
     const std::string warning = TakeReadResult(std::move(read));
@@ -82,17 +89,12 @@ std::string Module1::TakeReadResult(FileSystem::ReadResult read) {
         case FileSystem::ReadStatus::Missing:
             programs_.Clear();
             return {};
+        case FileSystem::ReadStatus::TooLarge:
+            return TakeUnreadableFile("it holds " + GroupedDigits(read.size) +
+                                      " bytes, more than any program list (at most " +
+                                      GroupedDigits(kMaxListFileBytes) + " bytes)");
         case FileSystem::ReadStatus::Unreadable:
-            // Not a first run: the user's file is there, only out of reach. Writing the sample
-            // over it would destroy it, so the list starts empty and the file is moved aside
-            // before the first save (see SafeToReplaceListFile).
-            programs_.Clear();
-            unreadableFileInPlace_ = true;
-            return (
-                "Cannot read the program list '" + listFilePath_ + "': " + read.error +
-                "\r\nThe list starts empty. Before it is saved again, that file will be moved to "
-                "'" +
-                FreeBackupName(services_.files, listFilePath_) + "'.");
+            return TakeUnreadableFile(read.error);
         case FileSystem::ReadStatus::Ok:
             return TakeLoadedBytes(std::move(read.bytes));
     }
@@ -100,7 +102,7 @@ std::string Module1::TakeReadResult(FileSystem::ReadResult read) {
 }
 
 Module1::DiskState Module1::StateOf(const FileSystem::ReadResult& read) {
-    if (read.status != FileSystem::ReadStatus::Ok) return {read.status, 0, 0};
+    if (read.status != FileSystem::ReadStatus::Ok) return {read.status, read.size, 0};
     return StateOfBytes(read.bytes);
 }
 
@@ -109,7 +111,7 @@ Module1::DiskState Module1::StateOfBytes(const std::string& bytes) {
 }
 
 bool Module1::ReloadIfChangedOnDisk() {
-    FileSystem::ReadResult read = services_.files.ReadFile(listFilePath_);
+    FileSystem::ReadResult read = services_.files.ReadFile(listFilePath_, kMaxListFileBytes);
     const DiskState now = StateOf(read);
     if (now == onDisk_) return false;
     onDisk_ = now;
@@ -155,6 +157,17 @@ std::int16_t Module1::CurrentPositionOf(std::int16_t position) {
     const Entry shown{ProgName(position), ProgPath(position), ProgStyle(position)};
     if (!ReloadIfChangedOnDisk()) return position;
     return FindAfterReload(shown, position);
+}
+
+std::string Module1::TakeUnreadableFile(const std::string& reason) {
+    // Not a first run: the user's file is there, only out of reach. Writing the sample over it
+    // would destroy it, so the list starts empty and the file is moved aside before the first
+    // save (see SafeToReplaceListFile).
+    programs_.Clear();
+    unreadableFileInPlace_ = true;
+    return "Cannot read the program list '" + listFilePath_ + "': " + reason +
+           "\r\nThe list starts empty. Before it is saved again, that file will be moved to '" +
+           FreeBackupName(services_.files, listFilePath_) + "'.";
 }
 
 std::string Module1::TakeLoadedBytes(std::string bytes) {

@@ -98,6 +98,10 @@ private:
     // they give back what the user is to be told, if anything.
     std::string TakeReadResult(FileSystem::ReadResult read);
     std::string TakeLoadedBytes(std::string bytes);
+    // A file that is there but holds no list to read (no permission, not a regular file, too
+    // large): the list starts empty, the file stays untouched until it is moved aside, and the
+    // text given back tells the user why.
+    std::string TakeUnreadableFile(const std::string& reason);
     // Writes the whole file atomically; on failure the old file stays and the user is warned.
     bool WriteListFile(const std::string& bytes);
     // The same without the warning: `reason` says why the write failed.

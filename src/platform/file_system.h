@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace ostrevane {
@@ -9,11 +10,14 @@ namespace ostrevane {
 // file as it was.
 class FileSystem {
 public:
-    enum class ReadStatus { Ok, Missing, Unreadable };
+    // Only a regular file (or a symlink to one) is read. Anything else by that name, a folder, a
+    // FIFO, a device or a socket, is Unreadable: it is there, but holds no bytes to take.
+    enum class ReadStatus { Ok, Missing, Unreadable, TooLarge };
     struct ReadResult {
         ReadStatus status = ReadStatus::Missing;
         std::string bytes;
-        std::string error;  // why the file could not be read
+        std::string error;       // why the file could not be read
+        std::uint64_t size = 0;  // the size of a file that is TooLarge
     };
     struct WriteResult {
         bool ok = false;
@@ -21,7 +25,10 @@ public:
     };
 
     virtual ~FileSystem() = default;
-    virtual ReadResult ReadFile(const std::string& path) = 0;
+    // Reads the whole file, unless it holds more than `maxBytes`: then nothing is read and the
+    // result is TooLarge with the file's size.
+    virtual ReadResult ReadFile(const std::string& path, std::uint64_t maxBytes) = 0;
+    // A path that names something other than a regular file is never written through or over.
     virtual WriteResult WriteFileAtomically(const std::string& path, const std::string& bytes) = 0;
     // Deletes the file; a file that is already gone counts as deleted.
     virtual bool RemoveFile(const std::string& path) = 0;

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "list_fixture.h"
 
 namespace ostrevane {
 namespace {
+
+using namespace std::string_literals;
 
 const std::string kOldBytes = "\"A\",\"a\",0\r\n\"B\",\"b\",1\r\n";
 
@@ -78,6 +82,10 @@ TEST_F(ListFileFaults, HandEditedFilesLoadWhatParsesAndKeepTheRestAside) {
          true},
         {"a double quote inside a name", "\"say \"hi\"\",\"p\",0\r\n", {}, true},
         {"a style beyond 16 bits", "\"a\",\"b\",40000\r\n", {}, true},
+        {"a NUL inside a path",
+         "\"True\",\"/bin/tr\0ue\",0\r\n\"A\",\"a\",0\r\n"s,
+         {{"A", "a", 0}},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,6 +140,20 @@ TEST_F(ListFileFaults, AnExistingBackupIsNeverOverwritten) {
     EXPECT_EQ(files.Bytes(std::string(kBackupPath) + ".2"), "other junk\r\n");
 }
 
+// Backup names taken by a FIFO and by a file larger than the copy: neither is read whole or
+// written over; the copy takes the next name.
+TEST_F(ListFileFaults, ABackupNameTakenByAnotherKindOfFileIsPassedOver) {
+    files.MakeSpecialFile(kBackupPath, "Is a FIFO, not a regular file");
+    files.PutZeros(std::string(kBackupPath) + ".1", std::uint64_t{3} << 30);
+    files.Put(kListPath, "junk\r\n");
+    list.LoadList();
+    EXPECT_TRUE(files.IsSpecialFile(kBackupPath));
+    EXPECT_EQ(files.Bytes(std::string(kBackupPath) + ".2"), "junk\r\n");
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].prompt.find("kept as '/opt/ostrevane/Progams.lst.bak.2'"),
+              std::string::npos);
+}
+
 TEST_F(ListFileFaults, NoSaveWritesOverAnOriginalThatCouldNotBeKept) {
     files.Put(kListPath, "junk\r\n");
     files.FailChangesTo(kBackupPath, "Read-only file system");
@@ -164,32 +186,56 @@ TEST_F(ListFileFaults, ABackupThatFailsAtStartIsMadeBeforeTheFirstSave) {
     EXPECT_EQ(boxes.Boxes().size(), 1u) << "only the start-up warning";
 }
 
+// A file that is there but holds no list to read is no first run: the list starts empty, one
+// box says why, and the file is moved aside (never written over) before the first save.
 TEST_F(ListFileFaults, AnUnreadableFileIsNoFirstRunAndIsMovedAsideBeforeTheFirstSave) {
-    for (const bool folder : {false, true}) {
-        SCOPED_TRACE(folder ? "a folder by that name" : "no permission");
+    struct Case {
+        const char* what;
+        std::function<void(MemoryFileSystem&)> make;
+        std::string reason;
+        std::function<bool(MemoryFileSystem&)> movedAside;  // checks what lies at the .bak
+    };
+    const std::vector<Case> cases = {
+        {"no permission",
+         [](MemoryFileSystem& f) {
+             f.Put(kListPath, kOldBytes);
+             f.MakeUnreadable(kListPath);
+         },
+         "Permission denied",
+         [](MemoryFileSystem& f) { return f.Bytes(kBackupPath) == kOldBytes; }},
+        {"a folder by that name", [](MemoryFileSystem& f) { f.MakeFolder(kListPath); },
+         "Is a directory", [](MemoryFileSystem& f) { return f.IsFolder(kBackupPath); }},
+        {"a FIFO by that name",
+         [](MemoryFileSystem& f) { f.MakeSpecialFile(kListPath, "Is a FIFO, not a regular file"); },
+         "Is a FIFO, not a regular file",
+         [](MemoryFileSystem& f) { return f.IsSpecialFile(kBackupPath); }},
+        {"larger than any list",
+         [](MemoryFileSystem& f) { f.PutZeros(kListPath, std::uint64_t{3} << 30); },
+         "it holds 3,221,225,472 bytes, more than any program list (at most 2,147,811,316 "
+         "bytes)",
+         [](MemoryFileSystem& f) {
+             return f.ReadFile(kBackupPath, 0).size == std::uint64_t{3} << 30;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         MemoryFileSystem own;
         MemoryMessageBoxes ownBoxes;
-        if (folder) {
-            own.MakeFolder(kListPath);
-        } else {
-            own.Put(kListPath, kOldBytes);
-            own.MakeUnreadable(kListPath);
-        }
+        c.make(own);
         Module1 module({own, ownBoxes, windowsFolder}, kListPath);
         module.LoadList();
         EXPECT_TRUE(module.IsEmpty());
         EXPECT_EQ(own.Writes(), 0) << "no sample written over it";
         ASSERT_EQ(ownBoxes.Boxes().size(), 1u);
-        EXPECT_EQ(
-            ownBoxes.Boxes()[0].prompt,
-            std::string("Cannot read the program list '/opt/ostrevane/Progams.lst': ") +
-                (folder ? "Is a directory" : "Permission denied") +
-                "\r\nThe list starts empty. Before it is saved again, that file will be moved "
-                "to '/opt/ostrevane/Progams.lst.bak'.");
+        EXPECT_EQ(ownBoxes.Boxes()[0].prompt,
+                  "Cannot read the program list '/opt/ostrevane/Progams.lst': " + c.reason +
+                      "\r\nThe list starts empty. Before it is saved again, that file will be "
+                      "moved to '/opt/ostrevane/Progams.lst.bak'.");
 
         module.RefreshAll();  // an empty-list save must not delete it either
         EXPECT_FALSE(own.Exists(kListPath));
-        EXPECT_TRUE(folder ? own.IsFolder(kBackupPath) : own.Bytes(kBackupPath) == kOldBytes);
+        EXPECT_TRUE(own.Exists(kBackupPath));
+        EXPECT_TRUE(c.movedAside(own));
         module.AddProgram("A", "a", 0);
         EXPECT_EQ(own.Bytes(kListPath), "\"A\",\"a\",0\r\n");
         EXPECT_EQ(ownBoxes.Boxes().size(), 1u);

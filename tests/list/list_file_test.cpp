@@ -49,10 +49,10 @@ TEST(ListFile, WritesRecordsByteForByteAndReadsThemBack) {
     EXPECT_EQ(FormatListFile({{"SampleProg", "path", 0}}).size(), 23u);
 }
 
-// Any bytes but the quote, CR and LF may stand in a name or a path. Some texts are long enough
-// for a record to span the reader's 64-byte blocks.
+// Any bytes but the quote, CR, LF and NUL may stand in a name or a path. Some texts are long
+// enough for a record to span the reader's 64-byte blocks.
 std::string RandomText(std::mt19937& random) {
-    static const std::string kAlphabet = "aZ09 ,\t-_/\\.&'\x01\x7F\xC3\xA9\xFF"s + '\0';
+    static const std::string kAlphabet = "aZ09 ,\t-_/\\.&'\x01\x7F\xC3\xA9\xFF"s;
     std::uniform_int_distribution<int> length(0, random() % 4 == 0 ? 150 : 12);
     std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
     std::string text(static_cast<std::size_t>(length(random)), ' ');
@@ -135,6 +135,19 @@ TEST(ListFile, ReadsHandEditedFilesAndNamesTheLinesItLeavesOut) {
          "\"a\rb\",\"c\",0\r\n\"d\",\"e\",1",
          {{"d", "e", 1}},
          {{1, 2}}},
+        // A NUL would cut the text short where it is handed on: "/bin/tr\0ue" starts /bin/tr.
+        {"a NUL in a written record's name, path or style",
+         "\"a\0\",\"b\",0\r\n\"True\",\"/bin/tr\0ue\",0\r\n\"c\",\"d\",1\0\r\n\"e\",\"f\",2\r\n"s,
+         {{"e", "f", 2}},
+         {{1, 3}}},
+        {"a NUL past the first 64 bytes of a record, after a good one",
+         "\"a\",\"b\",0\r\n\"n\",\""s + std::string(70, 'p') + '\0' + "\",0\r\n",
+         {{"a", "b", 0}},
+         {{2, 2}}},
+        {"a NUL in a hand-edited line, or alone on one",
+         "n, /bin/tr\0ue ,0\n\0\n \"a\" ,\"b\",0"s,
+         {{"a", "b", 0}},
+         {{1, 2}}},
         {"good and bad lines mixed, numbered by any line end",
          "\"a\",\"b\",0\r\nbad\n\r\"c\",\"d\",1\rworse\r\nworst",
          {{"a", "b", 0}, {"c", "d", 1}},
@@ -158,6 +171,15 @@ TEST(ListFile, KeepsTheFirst32767RecordsAndReportsTheRest) {
     ASSERT_EQ(parsed.entries.size(), 32767u);
     EXPECT_EQ(parsed.unparsedLines, (std::vector<LineRange>{{1, 1}}));
     EXPECT_EQ(parsed.linesPastLimit, (std::vector<LineRange>{{32769, 32771}}));
+}
+
+// The size limit is the file of a full list whose every name and path is as long as the
+// editor's fields take, with the longest style.
+TEST(ListFile, TheSizeLimitHoldsAFullListOfTheLongestRecords) {
+    std::string record;
+    AppendListRecord(
+        record, {std::string(kMaxFieldLength, 'n'), std::string(kMaxFieldLength, 'p'), -32768});
+    EXPECT_EQ(record.size() * kMaxListEntries, kMaxListFileBytes);
 }
 
 TEST(ListFile, DescribesLineRangesShortly) {

@@ -1,9 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "child_process.h"
@@ -33,6 +38,20 @@ std::string ListOf(int count, const std::string& name) {
     return FormatListFile(entries);
 }
 
+std::string ReadOutcome(const FileSystem::ReadResult& read) {
+    switch (read.status) {
+        case Status::Ok:
+            return "read " + std::to_string(read.bytes.size()) + " bytes";
+        case Status::Missing:
+            return "missing";
+        case Status::Unreadable:
+            return "unreadable: " + read.error;
+        case Status::TooLarge:
+            return "too large: " + std::to_string(read.size) + " bytes";
+    }
+    return "no status";
+}
+
 class QtFileSystemTest : public ::testing::Test {
 protected:
     TempFolder folder;
@@ -45,11 +64,14 @@ TEST_F(QtFileSystemTest, ReadsExactBytesAndTellsAMissingFileFromAnUnreadableOne)
     ASSERT_TRUE(files.WriteFileAtomically(folder / "empty", "").ok);
     fs::create_directory(folder / "folder");
 
-    EXPECT_EQ(files.ReadFile(folder / "list").bytes, bytes);
-    EXPECT_EQ(files.ReadFile(folder / "list").status, Status::Ok);
-    EXPECT_EQ(files.ReadFile(folder / "empty").status, Status::Ok);
-    EXPECT_EQ(files.ReadFile(folder / "missing").status, Status::Missing);
-    const FileSystem::ReadResult asFolder = files.ReadFile(folder / "folder");
+    EXPECT_EQ(files.ReadFile(folder / "list", kMaxListFileBytes).bytes, bytes);
+    EXPECT_EQ(files.ReadFile(folder / "list", kMaxListFileBytes).status, Status::Ok);
+    EXPECT_EQ(files.ReadFile(folder / "empty", kMaxListFileBytes).status, Status::Ok);
+    EXPECT_EQ(files.ReadFile(folder / "missing", kMaxListFileBytes).status, Status::Missing);
+    // The limit is the largest size read: one byte more and nothing is read.
+    EXPECT_EQ(ReadOutcome(files.ReadFile(folder / "list", 14)), "read 14 bytes");
+    EXPECT_EQ(ReadOutcome(files.ReadFile(folder / "list", 13)), "too large: 14 bytes");
+    const FileSystem::ReadResult asFolder = files.ReadFile(folder / "folder", kMaxListFileBytes);
     EXPECT_EQ(asFolder.status, Status::Unreadable);
     EXPECT_EQ(asFolder.error, "Is a directory");
 
@@ -59,11 +81,123 @@ TEST_F(QtFileSystemTest, ReadsExactBytesAndTellsAMissingFileFromAnUnreadableOne)
     fs::permissions(folder / "list", fs::perms::none);
     const std::string seen = RunInChild([&] {
         if (!BecomeUnprivileged()) return std::string("cannot drop privileges");
-        const FileSystem::ReadResult read = QtFileSystem().ReadFile(folder / "list");
+        const FileSystem::ReadResult read =
+            QtFileSystem().ReadFile(folder / "list", kMaxListFileBytes);
         return std::string(read.status == Status::Unreadable ? "unreadable: " : "other: ") +
                read.error;
     });
     EXPECT_EQ(seen, "unreadable: Permission denied");
+}
+
+// A list file that is no regular file is refused at once: a FIFO without a writer would block
+// the open for ever, a device would be read without end, a file past the limit would be
+// allocated whole. Each read runs in a child with an alarm, so a read that hangs fails the test.
+// Where a write is tried, it must fail and leave the file what it was.
+TEST_F(QtFileSystemTest, OnlyARegularFileWithinTheLimitIsReadOrWrittenOver) {
+    const auto makeSocket = [](const std::string& path) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        close(fd);  // the socket's file stays
+    };
+    const auto makeFifo = [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::string readOutcome;
+        bool tryWrite;  // never over a device: a fault would replace it
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO with no writer", makeFifo, "unreadable: Is a FIFO, not a regular file", true},
+        {"a symlink to a FIFO",
+         [&](const std::string& p) {
+             makeFifo(folder / "fifo");
+             fs::create_symlink(folder / "fifo", p);
+         },
+         "unreadable: Is a FIFO, not a regular file", true},
+        {"a symlink to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+         "unreadable: Is a character device, not a regular file", false},
+        {"a socket", makeSocket, "unreadable: Is a socket, not a regular file", true},
+        {"a sparse file of 3 GB",
+         [](const std::string& p) {
+             const int fd = open(p.c_str(), O_WRONLY | O_CREAT, 0600);
+             ASSERT_EQ(ftruncate(fd, off_t{3} << 30), 0);
+             close(fd);
+         },
+         "too large: 3221225472 bytes", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder / "Progams.lst";
+        c.make(path);
+        const std::string outcome = RunInChild([&] {
+            alarm(5);
+            return ReadOutcome(QtFileSystem().ReadFile(path, kMaxListFileBytes));
+        });
+        EXPECT_EQ(outcome, c.readOutcome);
+        if (c.tryWrite) {
+            const auto before = fs::symlink_status(path).type();
+            const auto target = fs::status(path).type();
+            const FileSystem::WriteResult written = files.WriteFileAtomically(path, "x");
+            EXPECT_FALSE(written.ok);
+            EXPECT_EQ("unreadable: " + written.error, c.readOutcome);
+            EXPECT_EQ(fs::symlink_status(path).type(), before);
+            EXPECT_EQ(fs::status(path).type(), target);
+        }
+        for (const auto& item : fs::directory_iterator(folder.Path())) fs::remove(item.path());
+    }
+}
+
+// A backup is due, and the first backup names are taken by a FIFO and by a symlink to /dev/zero:
+// neither is read, written through or replaced; the copy goes to the next free name.
+TEST_F(QtFileSystemTest, ABackupIsNeverReadFromOrWrittenOverAFileThatIsNotRegular) {
+    const std::string path = folder / "Progams.lst";
+    const std::string bytes = "\"A\",\"a\",0\r\njunk\r\n";
+    ASSERT_TRUE(files.WriteFileAtomically(path, bytes).ok);
+    ASSERT_EQ(mkfifo((path + ".bak").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", path + ".bak.1");
+    const std::string outcome = RunInChild([&] {
+        alarm(5);
+        QtFileSystem childFiles;
+        MemoryMessageBoxes boxes;
+        MemoryWindowsFolder windowsFolder;
+        Module1 list({childFiles, boxes, windowsFolder}, path);
+        list.LoadList();
+        if (boxes.Boxes().size() != 1) return "boxes: " + std::to_string(boxes.Boxes().size());
+        return boxes.Boxes()[0].prompt;
+    });
+    EXPECT_NE(outcome.find("The original file is kept as '" + path + ".bak.2'."), std::string::npos)
+        << outcome;
+    EXPECT_EQ(files.ReadFile(path + ".bak.2", kMaxListFileBytes).bytes, bytes);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(path + ".bak")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path + ".bak.1")));
+}
+
+// 639,376 records of 82 bytes, 50 MB: the list takes the first 32,767, the file is kept aside
+// whole and the user is told once.
+TEST_F(QtFileSystemTest, AFileOfFarMoreRecordsThanTheListHoldsLoadsAndIsKeptWhole) {
+    const std::string path = folder / "Progams.lst";
+    const std::string record =
+        "\"Program name of thirty letters\",\"/usr/local/bin/a-program "
+        "--with-options xyz\",0\r\n";
+    ASSERT_EQ(record.size(), 82u);
+    std::string bytes;
+    bytes.reserve(record.size() * 639376);
+    for (int i = 0; i < 639376; ++i) bytes += record;
+    ASSERT_TRUE(files.WriteFileAtomically(path, bytes).ok);
+
+    MemoryMessageBoxes boxes;
+    MemoryWindowsFolder windowsFolder;
+    Module1 list({files, boxes, windowsFolder}, path);
+    list.LoadList();
+    EXPECT_EQ(list.Count(), 32767u);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].prompt.find(
+                  "Past the 32,767 programs the list can hold: lines 32768-639376"),
+              std::string::npos);
+    EXPECT_TRUE(files.ReadFile(path + ".bak", kMaxListFileBytes).bytes == bytes);
 }
 
 TEST_F(QtFileSystemTest, WritesReplaceTheFileWholeKeepItsPermissionsAndLeaveNothingBehind) {
@@ -72,7 +206,7 @@ TEST_F(QtFileSystemTest, WritesReplaceTheFileWholeKeepItsPermissionsAndLeaveNoth
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     const FileSystem::WriteResult second = files.WriteFileAtomically(path, "second");
     EXPECT_TRUE(second.ok) << second.error;
-    EXPECT_EQ(files.ReadFile(path).bytes, "second");
+    EXPECT_EQ(files.ReadFile(path, kMaxListFileBytes).bytes, "second");
     EXPECT_EQ(fs::status(path).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(FolderListing(folder.Path()), std::vector<std::string>{"Progams.lst"});
@@ -119,7 +253,7 @@ TEST_F(QtFileSystemTest, AWriteThatFailsPartWayLeavesTheOldFileAndWarnsOnce) {
     });
     EXPECT_EQ(outcome.rfind("Cannot save the program list to '" + path + "': ", 0), 0u) << outcome;
     EXPECT_GT(outcome.size(), ("Cannot save the program list to '" + path + "': ").size());
-    EXPECT_EQ(files.ReadFile(path).bytes, old);
+    EXPECT_EQ(files.ReadFile(path, kMaxListFileBytes).bytes, old);
     EXPECT_EQ(FolderListing(folder.Path()), std::vector<std::string>{"Progams.lst"});
 }
 
@@ -127,7 +261,7 @@ TEST_F(QtFileSystemTest, MovesNeverReplaceAndRemovingAMissingFileSucceeds) {
     ASSERT_TRUE(files.WriteFileAtomically(folder / "a", "A").ok);
     ASSERT_TRUE(files.WriteFileAtomically(folder / "b", "B").ok);
     EXPECT_FALSE(files.MoveFile(folder / "a", folder / "b").ok);
-    EXPECT_EQ(files.ReadFile(folder / "b").bytes, "B");
+    EXPECT_EQ(files.ReadFile(folder / "b", kMaxListFileBytes).bytes, "B");
 
     fs::create_directory(folder / "dir");
     EXPECT_TRUE(files.MoveFile(folder / "dir", folder / "dir.bak").ok);
@@ -184,7 +318,7 @@ TEST_F(QtFileSystemTest, AKilledSaveLeavesTheOldOrTheNewListNeverAMixture) {
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
 
-        const FileSystem::ReadResult read = files.ReadFile(path);
+        const FileSystem::ReadResult read = files.ReadFile(path, kMaxListFileBytes);
         ASSERT_EQ(read.status, Status::Ok) << "round " << round;
         if (read.bytes == listA) {
             ++sawA;

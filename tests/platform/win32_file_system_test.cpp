@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "list/list_file.h"
 #include "platform/win32_test_folder.h"
 
 // <windows.h> names MoveFileA as MoveFile; here MoveFile is the interface's own operation.
@@ -46,7 +47,7 @@ TEST_F(Win32FileSystemTest, WritesReplaceTheFileWholeAndLeaveNothingBeside) {
     const FileSystem::WriteResult written = files_.WriteFileAtomically(path, AllBytes());
     ASSERT_TRUE(written.ok) << written.error;
 
-    const FileSystem::ReadResult read = files_.ReadFile(path);
+    const FileSystem::ReadResult read = files_.ReadFile(path, kMaxListFileBytes);
     EXPECT_EQ(read.status, ReadStatus::Ok);
     EXPECT_EQ(read.bytes, AllBytes());
     EXPECT_EQ(NamesIn(folder_.Path()), std::vector<std::string>{"Progams.lst"});
@@ -75,15 +76,33 @@ TEST_F(Win32FileSystemTest, AFailedWriteKeepsWhatWasThereAndSaysWhy) {
 }
 
 TEST_F(Win32FileSystemTest, AMissingFileIsToldFromOneThatCannotBeRead) {
-    const FileSystem::ReadResult missing = files_.ReadFile(folder_.Path("Progams.lst"));
+    const FileSystem::ReadResult missing =
+        files_.ReadFile(folder_.Path("Progams.lst"), kMaxListFileBytes);
     EXPECT_EQ(missing.status, ReadStatus::Missing);
-    EXPECT_EQ(files_.ReadFile(folder_.Path("no folder") + "\\Progams.lst").status,
-              ReadStatus::Missing);
+    EXPECT_EQ(
+        files_.ReadFile(folder_.Path("no folder") + "\\Progams.lst", kMaxListFileBytes).status,
+        ReadStatus::Missing);
 
     ASSERT_TRUE(CreateDirectoryA(folder_.Path("a folder").c_str(), nullptr));
-    const FileSystem::ReadResult folder = files_.ReadFile(folder_.Path("a folder"));
+    const FileSystem::ReadResult folder =
+        files_.ReadFile(folder_.Path("a folder"), kMaxListFileBytes);
     EXPECT_EQ(folder.status, ReadStatus::Unreadable);
     EXPECT_FALSE(folder.error.empty());
+}
+
+TEST_F(Win32FileSystemTest, OnlyADiskFileWithinTheLimitIsRead) {
+    const std::string path = folder_.Path("Progams.lst");
+    WriteBytes(path, "fourteen bytes");
+    EXPECT_EQ(files_.ReadFile(path, 14).bytes, "fourteen bytes");
+    const FileSystem::ReadResult tooLarge = files_.ReadFile(path, 13);
+    EXPECT_EQ(tooLarge.status, ReadStatus::TooLarge);
+    EXPECT_EQ(tooLarge.size, 14u);
+    EXPECT_TRUE(tooLarge.bytes.empty());
+
+    // The null device opens like a file and reads as empty: it must not pass for an empty list.
+    const FileSystem::ReadResult device = files_.ReadFile("NUL", kMaxListFileBytes);
+    EXPECT_EQ(device.status, ReadStatus::Unreadable);
+    EXPECT_FALSE(device.error.empty());
 }
 
 TEST_F(Win32FileSystemTest, RemovesAndFindsFiles) {

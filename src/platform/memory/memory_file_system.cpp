@@ -2,12 +2,22 @@
 
 namespace ostrevane {
 
-FileSystem::ReadResult MemoryFileSystem::ReadFile(const std::string& path) {
-    if (folders_.count(path)) return {ReadStatus::Unreadable, {}, "Is a directory"};
+FileSystem::ReadResult MemoryFileSystem::ReadFile(const std::string& path, std::uint64_t maxBytes) {
+    if (folders_.count(path)) return {ReadStatus::Unreadable, {}, "Is a directory", 0};
+    if (const auto special = specialFiles_.find(path); special != specialFiles_.end()) {
+        return {ReadStatus::Unreadable, {}, special->second, 0};
+    }
+    if (const auto zeros = zeroFiles_.find(path); zeros != zeroFiles_.end()) {
+        if (zeros->second > maxBytes) return {ReadStatus::TooLarge, {}, {}, zeros->second};
+        return {ReadStatus::Ok, std::string(static_cast<std::size_t>(zeros->second), '\0'), {}, 0};
+    }
     const auto file = files_.find(path);
-    if (file == files_.end()) return {ReadStatus::Missing, {}, "No such file or directory"};
-    if (unreadable_.count(path)) return {ReadStatus::Unreadable, {}, "Permission denied"};
-    return {ReadStatus::Ok, file->second, {}};
+    if (file == files_.end()) return {ReadStatus::Missing, {}, "No such file or directory", 0};
+    if (unreadable_.count(path)) return {ReadStatus::Unreadable, {}, "Permission denied", 0};
+    if (file->second.size() > maxBytes) {
+        return {ReadStatus::TooLarge, {}, {}, file->second.size()};
+    }
+    return {ReadStatus::Ok, file->second, {}, 0};
 }
 
 FileSystem::WriteResult MemoryFileSystem::WriteFileAtomically(const std::string& path,
@@ -24,8 +34,12 @@ FileSystem::WriteResult MemoryFileSystem::WriteFileAtomically(const std::string&
     // Renaming a new file over a folder fails; over an unreadable file it succeeds, and the
     // new file is an ordinary readable one.
     if (folders_.count(path)) return {false, "Is a directory"};
+    if (const auto special = specialFiles_.find(path); special != specialFiles_.end()) {
+        return {false, special->second};
+    }
     files_[path] = bytes;
     unreadable_.erase(path);
+    zeroFiles_.erase(path);
     return {true, {}};
 }
 
@@ -33,11 +47,14 @@ bool MemoryFileSystem::RemoveFile(const std::string& path) {
     if (folders_.count(path) || failingPaths_.count(path)) return false;
     files_.erase(path);
     unreadable_.erase(path);
+    specialFiles_.erase(path);
+    zeroFiles_.erase(path);
     return true;
 }
 
 bool MemoryFileSystem::Exists(const std::string& path) {
-    return files_.count(path) > 0 || folders_.count(path) > 0;
+    return files_.count(path) > 0 || folders_.count(path) > 0 || specialFiles_.count(path) > 0 ||
+           zeroFiles_.count(path) > 0;
 }
 
 FileSystem::WriteResult MemoryFileSystem::MoveFile(const std::string& from, const std::string& to) {
@@ -49,6 +66,16 @@ FileSystem::WriteResult MemoryFileSystem::MoveFile(const std::string& from, cons
     if (Exists(to)) return {false, "File exists"};
     if (folders_.erase(from)) {
         folders_.insert(to);
+        return {true, {}};
+    }
+    if (const auto special = specialFiles_.find(from); special != specialFiles_.end()) {
+        specialFiles_[to] = special->second;
+        specialFiles_.erase(from);
+        return {true, {}};
+    }
+    if (const auto zeros = zeroFiles_.find(from); zeros != zeroFiles_.end()) {
+        zeroFiles_[to] = zeros->second;
+        zeroFiles_.erase(from);
         return {true, {}};
     }
     const auto file = files_.find(from);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -10,10 +11,11 @@
 namespace ostrevane {
 
 // Files kept in memory, path -> bytes, with switches a test sets to make the next write fail,
-// a file unreadable, or a path a folder.
+// a file unreadable, a path a folder or some other file that is not regular, or a file larger
+// than it is worth holding.
 class MemoryFileSystem : public FileSystem {
 public:
-    ReadResult ReadFile(const std::string& path) override;
+    ReadResult ReadFile(const std::string& path, std::uint64_t maxBytes) override;
     WriteResult WriteFileAtomically(const std::string& path, const std::string& bytes) override;
     bool RemoveFile(const std::string& path) override;
     bool Exists(const std::string& path) override;
@@ -31,13 +33,24 @@ public:
     // The file stays in place, but reading it fails with "Permission denied".
     void MakeUnreadable(const std::string& path) { unreadable_.insert(path); }
     void MakeFolder(const std::string& path) { folders_.insert(path); }
+    // A FIFO, a device or a socket by that name: reading it and writing over it fail with
+    // `reason`; it can be moved and removed.
+    void MakeSpecialFile(const std::string& path, const std::string& reason) {
+        specialFiles_[path] = reason;
+    }
+    // A file of `size` zero bytes that are not held here; reading it with a smaller limit gives
+    // its size.
+    void PutZeros(const std::string& path, std::uint64_t size) { zeroFiles_[path] = size; }
     bool IsFolder(const std::string& path) const { return folders_.count(path) > 0; }
+    bool IsSpecialFile(const std::string& path) const { return specialFiles_.count(path) > 0; }
     int Writes() const { return writes_; }
 
 private:
     std::map<std::string, std::string> files_;
     std::set<std::string> unreadable_;
     std::set<std::string> folders_;
+    std::map<std::string, std::string> specialFiles_;
+    std::map<std::string, std::uint64_t> zeroFiles_;
     std::map<std::string, std::string> failingPaths_;
     std::optional<std::string> nextWriteFailure_;
     int writes_ = 0;

@@ -23,46 +23,74 @@ FileSystem::WriteResult Failed(const QSaveFile& file) {
     return {false, file.errorString().toStdString()};
 }
 
+std::string NotARegularFile(mode_t mode) {
+    const char* kind = S_ISDIR(mode)    ? nullptr
+                       : S_ISFIFO(mode) ? "a FIFO"
+                       : S_ISCHR(mode)  ? "a character device"
+                       : S_ISBLK(mode)  ? "a block device"
+                       : S_ISSOCK(mode) ? "a socket"
+                                        : "something";
+    if (kind == nullptr) return ErrnoText(EISDIR);
+    return std::string("Is ") + kind + ", not a regular file";
+}
+
+// Reads an open regular file of `expected` bytes: one read into a buffer of that size, then a
+// check for the end. A file that grew meanwhile is read on to its end, but never past
+// `maxBytes`.
+FileSystem::ReadResult ReadRegularFile(int fd, std::size_t expected, std::uint64_t maxBytes) {
+    using Status = FileSystem::ReadStatus;
+    FileSystem::ReadResult result{Status::Ok, std::string(expected, '\0'), {}, 0};
+    std::size_t filled = 0;
+    char more[4096];
+    for (;;) {
+        const bool full = filled == result.bytes.size();
+        char* into = full ? more : result.bytes.data() + filled;
+        const std::size_t room = full ? sizeof more : result.bytes.size() - filled;
+        const ssize_t got = ::read(fd, into, room);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return {Status::Unreadable, {}, ErrnoText(errno), 0};
+        if (got == 0) {
+            result.bytes.resize(filled);
+            return result;
+        }
+        filled += static_cast<std::size_t>(got);
+        if (filled > maxBytes) return {Status::TooLarge, {}, {}, filled};
+        if (full) result.bytes.append(more, static_cast<std::size_t>(got));
+    }
+}
+
 }  // namespace
 
-FileSystem::ReadResult QtFileSystem::ReadFile(const std::string& path) {
+FileSystem::ReadResult QtFileSystem::ReadFile(const std::string& path, std::uint64_t maxBytes) {
     // Read through the OS directly: its error number tells a missing file (a first run) from
-    // one that is there but out of reach, which must never be taken for a first run.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // one that is there but out of reach, which must never be taken for a first run. O_NONBLOCK
+    // keeps the open of a FIFO from waiting for a writer; the type is then checked on the open
+    // descriptor, so nothing but a regular file is ever read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
-        return {
-            error == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable, {}, ErrnoText(error)};
+        if (error == ENXIO) {
+            // A socket cannot be opened at all; say what it is rather than "no such device".
+            struct stat info {};
+            if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+                return {ReadStatus::Unreadable, {}, NotARegularFile(info.st_mode), 0};
+            }
+        }
+        return {error == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable,
+                {},
+                ErrnoText(error),
+                0};
     }
-    ReadResult result{ReadStatus::Ok, {}, {}};
+    ReadResult result{ReadStatus::Ok, {}, {}, 0};
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        result = {ReadStatus::Unreadable, {}, ErrnoText(errno)};
-    } else if (S_ISDIR(info.st_mode)) {
-        result = {ReadStatus::Unreadable, {}, ErrnoText(EISDIR)};
+        result = {ReadStatus::Unreadable, {}, ErrnoText(errno), 0};
+    } else if (!S_ISREG(info.st_mode)) {
+        result = {ReadStatus::Unreadable, {}, NotARegularFile(info.st_mode), 0};
+    } else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        result = {ReadStatus::TooLarge, {}, {}, static_cast<std::uint64_t>(info.st_size)};
     } else {
-        // One read into a buffer of the file's size, then a check for the end; a file that grew
-        // meanwhile is read on to its end.
-        result.bytes.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t filled = 0;
-        char more[4096];
-        for (;;) {
-            const bool full = filled == result.bytes.size();
-            char* into = full ? more : result.bytes.data() + filled;
-            const std::size_t room = full ? sizeof more : result.bytes.size() - filled;
-            const ssize_t got = ::read(fd, into, room);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                result = {ReadStatus::Unreadable, {}, ErrnoText(errno)};
-                break;
-            }
-            if (got == 0) {
-                result.bytes.resize(filled);
-                break;
-            }
-            if (full) result.bytes.append(more, static_cast<std::size_t>(got));
-            filled += static_cast<std::size_t>(got);
-        }
+        result = ReadRegularFile(fd, static_cast<std::size_t>(info.st_size), maxBytes);
     }
     ::close(fd);
     return result;
@@ -73,6 +101,12 @@ FileSystem::WriteResult QtFileSystem::WriteFileAtomically(const std::string& pat
     // QSaveFile writes a temporary file beside the target and renames it over the target on
     // commit(), keeping the old file's permissions. Qt 6.4's commit() can report success after
     // a short write (a full disk, a file-size limit), so every step is checked before it.
+    // QSaveFile follows a symlink and renames its new file over the target: a FIFO or a device
+    // at the end of one would be replaced, so anything but a regular file is left alone.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return {false, NotARegularFile(info.st_mode)};
+    }
     QSaveFile file(ToQtPath(path));
     if (!file.open(QIODevice::WriteOnly)) return Failed(file);
     const auto size = static_cast<qint64>(bytes.size());

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_message_boxes.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QString>
 #include <algorithm>
 
@@ -78,6 +80,11 @@ int QtMessageBoxes::MsgBox(const std::string& prompt, int buttons,
             break;
     }
     WidenToLongestLine(*box);
+    // Ctrl+C copies the box's text, so that a path or a reason it names can be passed on as it
+    // stands. The shortcut is the box's child and goes with it.
+    QMessageBox* shown = box.data();
+    QObject::connect(new QShortcut(QKeySequence::Copy, shown), &QShortcut::activated, shown,
+                     [shown] { QGuiApplication::clipboard()->setText(shown->text()); });
     // The close box and Esc finish the dialog with the escape button: Cancel where there is
     // one. A box with OK alone has nothing else to answer. A box whose loop the program's end
     // left (or that went with its owner) has no button clicked: it answers Cancel.

@@ -48,7 +48,7 @@ private:
 
 }  // namespace
 
-FileSystem::ReadResult Win32FileSystem::ReadFile(const std::string& path) {
+FileSystem::ReadResult Win32FileSystem::ReadFile(const std::string& path, std::uint64_t maxBytes) {
     // A folder cannot be opened this way and is reported as unreadable, not as missing: a
     // missing file is a first run, and a list that is only out of reach must not be taken for
     // one.
@@ -59,21 +59,32 @@ FileSystem::ReadResult Win32FileSystem::ReadFile(const std::string& path) {
         const DWORD error = GetLastError();
         return {IsMissing(error) ? ReadStatus::Missing : ReadStatus::Unreadable,
                 {},
-                Win32ErrorText(error)};
+                Win32ErrorText(error),
+                0};
     }
-    ReadResult result{ReadStatus::Ok, {}, {}};
+    // A device or a pipe by that name (CON, NUL, \\.\pipe\...) is never read: it may never end.
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) {
+        return {ReadStatus::Unreadable, {}, "it is not a regular file", 0};
+    }
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
-        result.bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    if (!GetFileSizeEx(file.get(), &size)) {
+        return {ReadStatus::Unreadable, {}, Win32ErrorText(GetLastError()), 0};
     }
-    // Read to the end, so a file that grew meanwhile is read whole.
+    const auto expected = static_cast<std::uint64_t>(size.QuadPart);
+    if (expected > maxBytes) return {ReadStatus::TooLarge, {}, {}, expected};
+    ReadResult result{ReadStatus::Ok, {}, {}, 0};
+    result.bytes.reserve(static_cast<std::size_t>(expected));
+    // Read to the end, so a file that grew meanwhile is read whole, as long as it stays in bounds.
     char chunk[64 * 1024];
     for (;;) {
         DWORD got = 0;
         if (!::ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr)) {
-            return {ReadStatus::Unreadable, {}, Win32ErrorText(GetLastError())};
+            return {ReadStatus::Unreadable, {}, Win32ErrorText(GetLastError()), 0};
         }
         if (got == 0) break;
+        if (result.bytes.size() + got > maxBytes) {
+            return {ReadStatus::TooLarge, {}, {}, result.bytes.size() + got};
+        }
         result.bytes.append(chunk, got);
     }
     return result;

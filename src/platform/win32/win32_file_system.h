@@ -9,7 +9,7 @@ namespace ostrevane {
 // in one step, written through to the disk, so the target holds the old bytes or the new ones.
 class Win32FileSystem : public FileSystem {
 public:
-    ReadResult ReadFile(const std::string& path) override;
+    ReadResult ReadFile(const std::string& path, std::uint64_t maxBytes) override;
     WriteResult WriteFileAtomically(const std::string& path, const std::string& bytes) override;
     bool RemoveFile(const std::string& path) override;
     bool Exists(const std::string& path) override;
