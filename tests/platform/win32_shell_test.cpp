@@ -79,7 +79,9 @@ TEST_F(Win32ShellTest, WhatCannotBeStartedRaisesFileNotFound) {
     win32_test::WriteBytes(document, "not a program");
     for (const std::string& commandLine :
          {folder_.Path("missing.exe"), Quoted(folder_.Path("no folder") + "\\missing.exe"),
-          document, std::string()}) {
+          document, std::string(),
+          // The system would read the line only up to the NUL and start the reporter.
+          Reporter() + std::string(1, '\0') + " " + folder_.Path("report.txt")}) {
         EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell(commandLine, 1); }), kFileNotFound)
             << "\"" << commandLine << "\"";
     }

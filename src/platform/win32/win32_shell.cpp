@@ -12,6 +12,10 @@ std::uint32_t Win32Shell::Shell(const std::string& commandLine, std::int16_t win
     // SW_SHOWMAXIMIZED, SW_SHOWNOACTIVATE and SW_SHOWMINNOACTIVE.
     if (!IsAcceptedWindowStyle(windowStyle)) Raise(kInvalidProcedureCall);
 
+    // The system reads a command line up to its first NUL: what follows would be dropped and
+    // another program than the one named could start.
+    if (commandLine.find('\0') != std::string::npos) Raise(kFileNotFound);
+
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
