@@ -246,7 +246,21 @@ void WaylandSession::StartProgram(const fs::path& executable,
     auto merged = Environment();
     for (const auto& [key, value] : environment) merged[key] = value;
     programStatus_.reset();
+    programCopy_ = copy;
     program_ = Spawn({copy.string()}, merged, artefacts_ / (name_ + "-program.log"));
+}
+
+int WaylandSession::StartAgain(const std::vector<std::string>& arguments,
+                               std::chrono::milliseconds timeout) const {
+    std::vector<std::string> command = {programCopy_.string()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    pid_t pid = Spawn(command, Environment(), artefacts_ / (name_ + "-second-start.log"));
+    int status = 0;
+    if (!WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeout)) {
+        Stop(pid);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 bool WaylandSession::ProgramRunning() {

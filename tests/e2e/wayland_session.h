@@ -49,6 +49,10 @@ public:
     // session's environment plus `environment`.
     void StartProgram(const std::filesystem::path& executable,
                       const std::map<std::string, std::string>& environment = {});
+    // Starts the copy in AppFolder once more, with `arguments`, as a later start by the user
+    // would be, and waits for it: its exit status, -1 when it did not end within `timeout`.
+    int StartAgain(const std::vector<std::string>& arguments,
+                   std::chrono::milliseconds timeout = 10s) const;
     bool ProgramRunning();
     // Waits for the program to end and returns its exit status (-1 when it did not end in time).
     int WaitForProgramExit(std::chrono::milliseconds timeout = 10s);
@@ -91,6 +95,7 @@ private:
     pid_t sway_ = -1;
     pid_t host_ = -1;
     pid_t program_ = -1;
+    std::filesystem::path programCopy_;
     std::optional<int> programStatus_;
     std::vector<pid_t> grabs_;
 };

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/popup_chooser.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_forms_runtime.h"
 #include "platform/qt/qt_message_boxes.h"
@@ -30,9 +32,10 @@ class QtTrayTest : public testing::Test {
 protected:
     QtTrayTest() : runtime(ProgramIcon()) {}
 
-    QtTray& MakeTray(bool waitForTray) {
+    QtTray& MakeTray(bool waitForTray, bool popupAsWindow = false) {
         QtTray::Options options;
         options.waitForTray = waitForTray;
+        options.popupAsWindow = popupAsWindow;
         options.statusNotifierHostPresent = [this] {
             ++trayQueries;
             return statusNotifierHost;
@@ -163,6 +166,77 @@ TEST_F(QtTrayTest, ThePopupGivesItsWindowBackAndACommandChosenFromItMayUnloadThe
     TrayFormWindow* window = form.get();
     window->PopupMenu(*popup);
     EXPECT_EQ(form, nullptr);
+}
+
+// Where no popup may open without a click (Wayland), the popup is a window of its own; what
+// is chosen there runs the item's command, after the window has gone, and that command may
+// unload the tray form.
+TEST_F(QtTrayTest, APopupShownAsAWindowRunsTheChosenCommandAfterItCloses) {
+    QtTray& tray = MakeTray(false, true);
+    BuildForm(tray);
+    popup->InsertItem({"", "&Shell", true}, *dash);
+    tray.SetMenuDefaultItem(tray.GetSubMenu(tray.GetMenu(form->hWnd()), 0), 4, 1);
+    const auto typeAndChoose = [&](const char* typed) {
+        QTimer::singleShot(0, [this, &tray, typed] {
+            PopupChooser* chooser = tray.OpenChooser();
+            ASSERT_NE(chooser, nullptr) << "no window";
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a popup opened too";
+            EXPECT_EQ(chooser->ShownItems(),
+                      QStringList({"Shell", "Edit Program List", "About Ostrel", "Exit Ostrel"}));
+            // Asked for again while it is open: the same window, no second one, no wait.
+            form->PopupMenu(*popup);
+            EXPECT_EQ(tray.OpenChooser(), chooser);
+            int shown = 0;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                shown += top->isVisible() && dynamic_cast<PopupChooser*>(top) ? 1 : 0;
+            }
+            EXPECT_EQ(shown, 1);
+            auto* field = chooser->findChild<QLineEdit*>();
+            ASSERT_NE(field, nullptr);
+            QTest::keyClicks(field, typed);
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+    };
+    int aboutChosen = 0;
+    bool chooserGoneWhenChosen = false;
+    about->Click = [&] {
+        ++aboutChosen;
+        chooserGoneWhenChosen = tray.OpenChooser() == nullptr;
+    };
+    typeAndChoose("about");
+    form->PopupMenu(*popup);
+    EXPECT_EQ(aboutChosen, 1);
+    EXPECT_TRUE(chooserGoneWhenChosen);
+
+    exit->Click = [&] { form.reset(); };
+    typeAndChoose("exit");
+    TrayFormWindow* window = form.get();
+    window->PopupMenu(*popup);
+    EXPECT_EQ(form, nullptr);
+}
+
+// The program ended while the window waits (a signal): the wait ends, and nothing is chosen.
+TEST_F(QtTrayTest, TheProgramEndingWhileThePopupWindowIsOpenChoosesNothing) {
+    QtTray& tray = MakeTray(false, true);
+    BuildForm(tray);
+    int chosen = 0;
+    exit->Click = [&] { ++chosen; };
+    bool returned = false;
+    QTimer::singleShot(0, [&] {
+        form->PopupMenu(*popup);
+        returned = true;
+    });
+    QTimer::singleShot(100, [&] {
+        ASSERT_NE(tray.OpenChooser(), nullptr);
+        // Exit is the current item once typed, but the end comes first.
+        QTest::keyClicks(tray.OpenChooser()->findChild<QLineEdit*>(), "exit");
+        runtime.End();
+    });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });  // a loop that was not left
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(tray.OpenChooser(), nullptr);
 }
 
 // A long list would make Qt lay the popup out in columns running off the screen, the fixed

@@ -1,13 +1,16 @@
 #include "platform/qt/qt_tray.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <algorithm>
 #include <vector>
 
+#include "platform/qt/popup_chooser.h"
 #include "platform/qt/qt_forms_runtime.h"
 #include "platform/qt/qt_menu.h"
 #include "platform/qt/tray_availability.h"
@@ -110,6 +113,10 @@ public:
         if (!widget) return;
         // A command chosen from the popup runs inside exec and may unload the tray form (Exit),
         // destroying this window and the menu: nothing of theirs is touched after it.
+        if (tray_.options_.popupAsWindow.value_or(false)) {
+            tray_.ChooseInWindow(*widget);
+            return;
+        }
         QtFormsRuntime& runtime = tray_.runtime_;
         widget->exec(QCursor::pos());
         if (runtime.HasEnded()) return;
@@ -140,6 +147,10 @@ QtTray::QtTray(QtFormsRuntime& runtime, QIcon programIcon, Options options)
         options_.statusNotifierHostPresent = StatusNotifierHostPresent;
     if (!options_.xembedTrayPresent) options_.xembedTrayPresent = XEmbedTrayPresent;
     if (!options_.watchForTrays) options_.watchForTrays = WatchForTrays;
+    if (!options_.popupAsWindow) {
+        options_.popupAsWindow =
+            QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    }
     trayLooked_ = !options_.waitForTray;
     // Icons on XEmbed trays are windows Qt creates again whenever a tray starts, so their mouse
     // events are picked up for the whole application.
@@ -312,6 +323,28 @@ void QtTray::ActAsIfRightButtonReleased() {
         if (icon.callbackMessage == WM_MOUSEMOVE) DeliverLater(key.first, WM_RBUTTONUP);
     }
 }
+
+// The popup's items in a window of their own. The chosen item's command runs after the window
+// has gone, as the last thing here: it may unload the tray form, this popup with it.
+void QtTray::ChooseInWindow(QMenu& popup) {
+    if (chooser_) {
+        // Asked again while it is open (a second press of the shortcut): it comes to the front.
+        chooser_->raise();
+        chooser_->activateWindow();
+        return;
+    }
+    QPointer<QAction> chosen;
+    {
+        PopupChooser chooser(popup);
+        chooser_ = &chooser;
+        chosen = chooser.Choose();
+    }
+    if (runtime_.HasEnded()) return;
+    runtime_.ReleaseMemoryWhenNoFormIsShown();
+    if (chosen) chosen->trigger();
+}
+
+PopupChooser* QtTray::OpenChooser() const { return chooser_.data(); }
 
 QSystemTrayIcon* QtTray::TrayIcon(HWND hWnd, std::uint32_t uID) const {
     const auto found = icons_.find({hWnd, uID});

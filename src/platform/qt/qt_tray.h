@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -25,6 +26,7 @@ class QtMenu;
 class QtMenuBar;
 class QtPictureBox;
 class QtTrayFormWindow;
+class PopupChooser;
 
 // The notification area, menus and tray forms on Qt: each icon is a QSystemTrayIcon, which
 // speaks to StatusNotifierItem hosts and to XEmbed trays.
@@ -53,6 +55,10 @@ public:
         std::function<bool()> statusNotifierHostPresent;
         std::function<bool()> xembedTrayPresent;
         std::function<void(QObject& owner, std::function<void()> mayHaveAppeared)> watchForTrays;
+        // True: the popup is shown as a window of its own, chosen with the keyboard, instead of
+        // at the pointer. By default so on Wayland, where a client opens no popup that no click
+        // on one of its windows asked for.
+        std::optional<bool> popupAsWindow;
     };
 
     QtTray(QtFormsRuntime& runtime, QIcon programIcon, Options options);
@@ -71,8 +77,11 @@ public:
     // The QMenu behind a menu handle.
     QMenu* MenuWidget(HMENU hMenu) const;
     // Sends every icon's window the right button's release over the icon, which opens the
-    // popup (a keyboard shortcut asking for it); nothing while no form owns an icon.
+    // popup (a keyboard shortcut asking for it); nothing while no form owns an icon. Also while
+    // the icon waits for a tray: the popup is there even on a desktop with none.
     void ActAsIfRightButtonReleased();
+    // The popup's window while it is shown as one (popupAsWindow), else nullptr.
+    PopupChooser* OpenChooser() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,6 +103,7 @@ private:
     void Deliver(HWND hWnd, int mouseMessage);
     void DeliverLater(HWND hWnd, int mouseMessage);
     QtMenu* PopupOf(HWND pictureBox) const;
+    void ChooseInWindow(QMenu& popup);
 
     QtFormsRuntime& runtime_;
     QIcon programIcon_;
@@ -108,6 +118,7 @@ private:
     std::map<HWND, QtPictureBox*> pictureBoxes_;
     std::map<HMENU, QtMenuBar*> menuBars_;
     std::map<HMENU, QtMenu*> menus_;
+    QPointer<PopupChooser> chooser_;
 };
 
 }  // namespace ostrevane
