@@ -190,6 +190,32 @@ TEST_F(QtFormsTest, APauseShowsANewWindowFirstAndRunsNoOtherHandler) {
     EXPECT_EQ(clicks, 1);
 }
 
+// A display that never answers a new window (a compositor that hangs) holds up the first pause
+// only, and only for a bounded time: the animation and start-up go on without the picture.
+TEST_F(QtFormsTest, AWindowNeverExposedHoldsUpOnlyTheFirstPauseAndNotForLong) {
+    using Clock = std::chrono::steady_clock;
+    auto form = MakeForm();
+    QWidget* window = Window(*form);
+    // Shown as far as the program knows, but never put on screen: no expose will come.
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    form->Show();
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_NE(window->windowHandle(), nullptr);
+    ASSERT_FALSE(window->windowHandle()->isExposed());
+
+    const auto first = Clock::now();
+    runtime.Sleep(1);
+    const auto firstTook = Clock::now() - first;
+    EXPECT_GE(firstTook, std::chrono::milliseconds(400)) << "the pause did not wait for the window";
+    EXPECT_LT(firstTook, std::chrono::seconds(3)) << "the wait for the window is not bounded";
+
+    // The rest of an animation's pauses do not wait for it again.
+    const auto rest = Clock::now();
+    for (int pause = 0; pause < 31; ++pause) runtime.Sleep(1);
+    EXPECT_LT(Clock::now() - rest, std::chrono::milliseconds(400))
+        << "every pause waited for the window";
+}
+
 // The program may be told to end before its event loop has started: the loop must still end.
 TEST_F(QtFormsTest, EndBeforeTheEventLoopRunsEndsItOnceItStarts) {
     runtime.End();
