@@ -152,6 +152,17 @@ TEST_F(TrayOnWayland, TheItemRegistersItsMenuStartsAnEntryAndExitEndsTheProgram)
     session_->StartHost();
     const auto started = Clock::now();
     session_->StartProgram(ProgramUnderTest());
+    // The splash first: looked for as often as the compositor answers.
+    const auto splashShown = [&] {
+        for (const SwayWindow& window : session_->Windows()) {
+            if (window.appId == "ostrevane") return true;
+        }
+        return false;
+    };
+    while (!splashShown() && Clock::now() - started < 20s) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(splashShown()) << "no splash on screen";
+    RecordProperty("splash_after_ms",
+                   static_cast<int>((Clock::now() - started) / std::chrono::milliseconds(1)));
     const auto item = WaitForItem();
     ASSERT_TRUE(item.has_value()) << "the item never registered with the host";
     RecordProperty("registered_after_ms",
