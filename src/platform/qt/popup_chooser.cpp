@@ -46,7 +46,6 @@ PopupChooser::PopupChooser(QMenu& menu)
       list_(new QListWidget),
       defaultAction_(menu.defaultAction()) {
     setWindowTitle(QApplication::applicationName());
-    setAttribute(Qt::WA_DeleteOnClose, false);
     for (QAction* action : menu.actions()) {
         if (action->isVisible() && !action->isSeparator()) actions_.append(action);
     }
@@ -78,13 +77,17 @@ PopupChooser::PopupChooser(QMenu& menu)
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const QFontMetrics metrics(list_->font());
+    // Room beside the text for the frames, the margins and a scroll bar.
+    constexpr int kBesideText = 48;
     int widest = kNarrowest;
     for (int row = 0; row < list_->count(); ++row) {
-        widest = std::max(widest, metrics.horizontalAdvance(list_->item(row)->text()) + 48);
+        widest =
+            std::max(widest, metrics.horizontalAdvance(list_->item(row)->text()) + kBesideText);
     }
     const int rowHeight = std::max(list_->sizeHintForRow(0), metrics.height());
     const int rows = std::clamp(static_cast<int>(actions_.size()), 4, kShownRows);
     const int width = std::min(widest, std::max(kNarrowest, area.width() / 2));
+    // The field, the rows, and the frames and spacing of the panel and the list around them.
     const int height =
         filter_->sizeHint().height() + rows * rowHeight + 4 * list_->frameWidth() + 20;
     setFixedSize(width, std::min(height, area.height() - 40));
