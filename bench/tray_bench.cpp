@@ -1,7 +1,7 @@
 // The tray form's load through the Qt layer offscreen (the list file read, the launch items
-// built, the icon added), at 10 and at 32,767 entries: targets 30 ms and 300 ms; what the
-// load leaves to the popup's first showing, and that first showing on a 1024x768 screen
-// (target 100 ms at 32,767 entries). And the time
+// built, the icon added), at 10 and at 32,767 entries: targets 30 ms and 300 ms; the popup's
+// first showing after it on a 1024x768 screen (target 100 ms at 32,767 entries), and what a
+// StatusNotifierItem host's menu costs to fill. And the time
 // from choosing a launch item to the started program's exec, beside a bare posix_spawn of the
 // same program: target within 1.5 times.
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -95,9 +96,10 @@ void BM_TrayFormLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_TrayFormLoad)->Arg(10)->Arg(32767)->Unit(benchmark::kMillisecond);
 
-// What the load leaves to the first showing of the popup: Qt's menu takes the launch items
-// (in time that grows with the square of their number, inside Qt).
-void BM_FirstPopupHandOver(benchmark::State& state) {
+// What a StatusNotifierItem host's menu costs after the load: the QMenu that is exported takes
+// the launch items, in time that grows with the square of their number, inside Qt. It is done
+// from the event loop once the icon is shown on such a host; the popup does not wait for it.
+void BM_ExportedMenuHandOver(benchmark::State& state) {
     TrayProgram program(static_cast<int>(state.range(0)));
     auto& [folder, listFile, runtime, boxes, files, windowsFolder, shell, tray] = program;
 
@@ -116,10 +118,11 @@ void BM_FirstPopupHandOver(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstPopupHandOver)->Arg(10)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportedMenuHandOver)->Arg(10)->Arg(32767)->Unit(benchmark::kMillisecond);
 
-// The first showing of the popup after the load, as the user sees it: the launch items handed
-// over, the menu laid out and its window shown on a 1024x768 screen, then closed.
+// The first showing of the popup after the load, as the user sees it: the popup given the
+// items, laid out and its window shown and painted on a 1024x768 screen, then closed. Outside
+// the timing: it fits on the screen, and End reaches "Exit Ostrel".
 void BM_FirstPopup(benchmark::State& state) {
     TrayProgram program(static_cast<int>(state.range(0)));
     auto& [folder, listFile, runtime, boxes, files, windowsFolder, shell, tray] = program;
@@ -130,16 +133,20 @@ void BM_FirstPopup(benchmark::State& state) {
         frmIcon icon({runtime, tray, tray, tray, shell, boxes}, module1);
         icon.Load();
         state.ResumeTiming();
-        QMenu* menu = static_cast<QtMenu&>(icon.mnuPopUp()).Widget();
+        QMenu* menu = static_cast<QtMenu&>(icon.mnuPopUp()).PreparePopup(QPoint(0, 0));
         menu->popup(QPoint(0, 0));
         QCoreApplication::processEvents();
-        menu->hide();
         state.PauseTiming();
-        const QList<QAction*> actions = menu->actions();
-        if (menu->height() > 768 ||
-            menu->actionGeometry(actions[1]).x() != menu->actionGeometry(actions.last()).x()) {
-            state.SkipWithError("the popup ran off the screen");
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+        QCoreApplication::sendEvent(menu, &end);
+        // (The offscreen platform nudges a window at the screen's top-left corner by the frame
+        // it pretends to draw, so the popup's size is checked rather than its place.)
+        if (menu->height() > 768 || menu->width() > 1024 || !menu->activeAction() ||
+            menu->activeAction()->text() != "Exit Ostrel") {
+            state.SkipWithError("the popup ran off the screen or its last item is out of reach");
+            break;
         }
+        menu->hide();
         icon.Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();

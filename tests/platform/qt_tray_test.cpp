@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -136,11 +137,13 @@ TEST_F(QtTrayTest, TheDefaultItemIsChosenByShownPositionAndStaysThroughRebuilds)
     EXPECT_EQ(tray.SetMenuDefaultItem(menu, 9, 1), 0) << "no item at that position";
 }
 
-// Chooses the item with this caption from the next popup, as a click would, and closes it.
-void ChooseFromNextPopup(const QString& caption) {
-    QTimer::singleShot(0, [caption] {
+// Chooses the item with this caption from the next popup, as a click would, and closes it;
+// `popup` is told which widget that was.
+void ChooseFromNextPopup(const QString& caption, QPointer<QWidget>* popup = nullptr) {
+    QTimer::singleShot(0, [caption, popup] {
         QWidget* shown = QApplication::activePopupWidget();
         ASSERT_NE(shown, nullptr);
+        if (popup) *popup = shown;
         for (QAction* action : shown->actions()) {
             if (action->text() == caption) action->trigger();
         }
@@ -153,11 +156,12 @@ TEST_F(QtTrayTest, ThePopupGivesItsWindowBackAndACommandChosenFromItMayUnloadThe
     BuildForm(tray);
     int chosen = 0;
     exit->Click = [&] { ++chosen; };
-    ChooseFromNextPopup("Exit Ostrel");
+    QPointer<QWidget> shown;
+    ChooseFromNextPopup("Exit Ostrel", &shown);
     form->PopupMenu(*popup);
     EXPECT_EQ(chosen, 1);
-    EXPECT_FALSE(PopupWidget(tray)->testAttribute(Qt::WA_WState_Created))
-        << "the closed popup kept its window";
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->testAttribute(Qt::WA_WState_Created)) << "the closed popup kept its window";
 
     // Shown again; this time the command unloads the tray form, menu and all, while the popup
     // is still on its way back.
@@ -281,15 +285,21 @@ TEST_F(QtTrayTest, ALongPopupStaysOnTheScreenAndItsFixedItemsCanBeReached) {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         onScreen(menu);
-        QAction* last = menu->actions().last();
-        for (int turn = 0; turn < 3000 && !menu->rect().contains(menu->actionGeometry(last));
-             ++turn) {
+        // The popup holds the items in view and those come into it as it scrolls.
+        const auto lastInView = [menu] {
+            QAction* last = menu->actions().last();
+            return last->text() == "Exit Ostrel" &&
+                   menu->rect().contains(menu->actionGeometry(last));
+        };
+        for (int turn = 0; turn < 3000 && !lastInView(); ++turn) {
             QWheelEvent wheel(QPointF(10, 10), menu->mapToGlobal(QPointF(10, 10)), QPoint(),
                               QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                               false);
             QApplication::sendEvent(menu, &wheel);
         }
-        ASSERT_TRUE(menu->rect().contains(menu->actionGeometry(last)));
+        ASSERT_TRUE(lastInView());
+        onScreen(menu);
+        QAction* last = menu->actions().last();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(last).center());
     });
     form->PopupMenu(*popup);

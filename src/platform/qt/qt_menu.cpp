@@ -2,10 +2,11 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QProxyStyle>
+#include <QPoint>
 
 #include "platform/qt/qt_forms_runtime.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/scrolling_popup.h"
 
 namespace ostrevane {
 
@@ -34,31 +35,9 @@ void QtMenuItem::SetVisible(bool visible) {
     action_->setVisible(visible);
 }
 
-namespace {
-
-// A QMenu that can give its window back between showings.
-class PopupWidget : public QMenu {
-public:
-    using QWidget::destroy;
-};
-
-// Makes a menu that is taller than the screen scroll, with arrows, the wheel and the keys,
-// instead of being laid out in columns that run off the screen.
-class ScrollingMenuStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_Menu_Scrollable) return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-}  // namespace
-
-QtMenu::QtMenu(const QtFormsRuntime& runtime) : runtime_(runtime), menu_(new PopupWidget) {
-    auto* style = new ScrollingMenuStyle;
-    style->setParent(menu_);
-    menu_->setStyle(style);
+QtMenu::QtMenu(const QtFormsRuntime& runtime) : runtime_(runtime), menu_(new QMenu) {
+    // Should a host ask Qt to show the exported menu itself, it scrolls too.
+    MakeMenuScroll(*menu_);
     // A host that shows the exported menu itself announces it: the menu is brought up to date.
     QObject::connect(menu_, &QMenu::aboutToShow, &alive_, [this] { Sync(); });
 }
@@ -69,11 +48,12 @@ QtMenu::~QtMenu() {
     for (const auto& item : items_) actions.push_back(item->Action());
     places_.clear();
     items_.clear();
-    if (menu_) {
-        menu_->hide();
-        menu_->deleteLater();
+    for (QMenu* widget : {static_cast<QMenu*>(menu_), static_cast<QMenu*>(popup_)}) {
+        if (widget == nullptr) continue;
+        widget->hide();
+        widget->deleteLater();
     }
-    // Deleted after the QMenu, which lets go of each of them at once as it goes.
+    // Deleted after the menus, which let go of each of them at once as they go.
     for (QAction* action : actions) action->deleteLater();
 }
 
@@ -82,10 +62,35 @@ QMenu* QtMenu::Widget() {
     return menu_;
 }
 
+QMenu* QtMenu::PreparePopup(const QPoint& at) {
+    if (!popup_) popup_ = new ScrollingPopup;
+    popup_->setDefaultAction(defaultAction_);
+    popup_->SetRows(ShownActions(), at);
+    return popup_;
+}
+
+// The actions of the shown items as Qt's menu lays them out: hidden items take no place, and
+// a separator is left out first, last and right after another.
+QList<QAction*> QtMenu::ShownActions() const {
+    QList<QAction*> shown;
+    shown.reserve(static_cast<qsizetype>(items_.size()));
+    bool afterSeparator = true;
+    for (const auto& item : items_) {
+        if (!item->Visible()) continue;
+        QAction* action = item->Action();
+        const bool separator = action->isSeparator();
+        if (separator && afterSeparator) continue;
+        shown.append(action);
+        afterSeparator = separator;
+    }
+    while (!shown.isEmpty() && shown.last()->isSeparator()) shown.removeLast();
+    return shown;
+}
+
 // A shown menu keeps its window, and with it an image of the menu's size shared with the
 // display server, until it is deleted. Qt makes both again when the menu is next shown.
 void ReleaseMenuWindow(QMenu& menu) {
-    if (auto* popup = dynamic_cast<PopupWidget*>(&menu); popup && !popup->isVisible())
+    if (auto* popup = dynamic_cast<ScrollingPopup*>(&menu); popup && !popup->isVisible())
         popup->destroy();
 }
 
@@ -115,6 +120,7 @@ void QtMenu::RemoveItem(const MenuItem& item) {
     places_.erase(place);
     QAction* action = (*at)->Action();
     items_.erase(at);
+    RefreshPopupSoon();
     if (inMenu_.remove(action) && menu_) {
         retired_.push_back(action);
         Changed();
@@ -137,6 +143,7 @@ void QtMenu::SyncSoon(bool soon) {
 
 void QtMenu::Changed() {
     dirty_ = true;
+    RefreshPopupSoon();
     if (syncSoon_ && !syncQueued_ && menu_) {
         syncQueued_ = true;
         QMetaObject::invokeMethod(
@@ -144,6 +151,21 @@ void QtMenu::Changed() {
             [this] {
                 syncQueued_ = false;
                 Sync();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+// Items that change while the popup is open (the list file was edited meanwhile) reach it
+// once the change is over.
+void QtMenu::RefreshPopupSoon() {
+    if (popup_ && popup_->isVisible() && !popupRefreshQueued_) {
+        popupRefreshQueued_ = true;
+        QMetaObject::invokeMethod(
+            &alive_,
+            [this] {
+                popupRefreshQueued_ = false;
+                if (popup_ && popup_->isVisible()) popup_->ReplaceRows(ShownActions());
             },
             Qt::QueuedConnection);
     }
@@ -186,12 +208,19 @@ bool QtMenu::SetDefaultByPosition(std::uint32_t position) {
     for (const auto& item : items_) {
         if (!item->Visible()) continue;
         if (shown++ == position) {
-            defaultAction_ = item->Action();
-            menu_->setDefaultAction(item->Action());
+            SetDefaultAction(item->Action());
             return true;
         }
     }
     return false;
+}
+
+void QtMenu::ClearDefault() { SetDefaultAction(nullptr); }
+
+void QtMenu::SetDefaultAction(QAction* action) {
+    defaultAction_ = action;
+    if (menu_) menu_->setDefaultAction(action);
+    if (popup_) popup_->setDefaultAction(action);
 }
 
 Menu& QtMenuBar::AddMenu(const std::string&, const std::string& caption) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -14,10 +15,12 @@
 
 class QAction;
 class QMenu;
+class QPoint;
 
 namespace ostrevane {
 
 class QtFormsRuntime;
+class ScrollingPopup;
 
 // A menu item as a QAction: a caption of exactly "-" makes it a separator, and "&" marks the
 // access key, as Qt reads it too.
@@ -38,15 +41,16 @@ private:
     bool visible_;
 };
 
-// Frees the window of a QtMenu's QMenu that is not shown, with the memory its picture takes.
+// Frees the window of a QtMenu's popup that is not shown, with the memory its picture takes.
 void ReleaseMenuWindow(QMenu& menu);
 
-// A top-level menu as a QMenu. The QMenu is deleted later, not at once, since the command that
-// destroys the menu may run while the menu is still on the way back from showing. Its actions
-// have no parent: Qt removes a child from its parent's list in time proportional to the list,
-// which made rebuilding thousands of launch items take seconds. New items
-// reach the QMenu when it is next looked at or shown (or soon after, once the menu is exported
-// to a tray host).
+// A top-level menu: a QMenu that holds every item, which is what a tray host is given to show,
+// and a ScrollingPopup that shows the items at the pointer. Both are deleted later, not at
+// once, since the command that destroys the menu may run while the popup is still on the way
+// back from showing. The items' actions have no parent: Qt removes a child from its parent's
+// list in time proportional to the list, which made rebuilding thousands of launch items take
+// seconds. New items reach the QMenu when it is next looked at (or soon after, once the menu is
+// exported to a tray host), and the popup when it is next shown.
 class QtMenu : public Menu {
 public:
     explicit QtMenu(const QtFormsRuntime& runtime);
@@ -57,21 +61,28 @@ public:
 
     // The QMenu, holding every item.
     QMenu* Widget();
+    // The popup, given the items it is to show at `at` (on that point's screen).
+    QMenu* PreparePopup(const QPoint& at);
     // Makes the item at this position among the shown items the default one, drawn bold.
     bool SetDefaultByPosition(std::uint32_t position);
+    void ClearDefault();
     // Keeps the QMenu up to date from the event loop: for a menu that a tray host shows.
     void SyncSoon(bool soon);
 
 private:
     QAction* TakeAction();
     void Changed();
+    void RefreshPopupSoon();
     void Sync();
+    QList<QAction*> ShownActions() const;
+    void SetDefaultAction(QAction* action);
 
     const QtFormsRuntime& runtime_;
     // Lives exactly as long as this object: what the QMenu's signals and queued calls are tied
     // to, since the QMenu itself outlives it for a moment.
     QObject alive_;
     QPointer<QMenu> menu_;
+    QPointer<ScrollingPopup> popup_;  // made when first shown
     // In menu order. A list, with each item's place looked up by address, so that inserting
     // and removing launch items costs the same whatever the menu's length.
     using Items = std::list<std::unique_ptr<QtMenuItem>>;
@@ -88,6 +99,7 @@ private:
     bool dirty_ = false;
     bool syncSoon_ = false;
     bool syncQueued_ = false;
+    bool popupRefreshQueued_ = false;
 };
 
 class QtMenuBar : public MenuBar {

@@ -109,7 +109,8 @@ public:
     MenuBar& Menus() override { return menuBar_; }
     void Hide() override {}
     void PopupMenu(Menu& menu) override {
-        QPointer<QMenu> widget = static_cast<QtMenu&>(menu).Widget();
+        const QPoint at = QCursor::pos();
+        QPointer<QMenu> widget = static_cast<QtMenu&>(menu).PreparePopup(at);
         if (!widget) return;
         // A command chosen from the popup runs inside exec and may unload the tray form (Exit),
         // destroying this window and the menu: nothing of theirs is touched after it.
@@ -118,7 +119,7 @@ public:
             return;
         }
         QtFormsRuntime& runtime = tray_.runtime_;
-        widget->exec(QCursor::pos());
+        widget->exec(at);
         if (runtime.HasEnded()) return;
         // The popup's window and fonts are not kept while the program idles in the tray.
         if (widget) ReleaseMenuWindow(*widget);
@@ -308,7 +309,7 @@ std::int32_t QtTray::SetMenuDefaultItem(HMENU hMenu, std::uint32_t uItem, std::u
     const auto found = menus_.find(hMenu);
     if (found == menus_.end() || fByPos == 0) return 0;
     if (uItem == 0xFFFFFFFFu) {
-        found->second->Widget()->setDefaultAction(nullptr);
+        found->second->ClearDefault();
         return 1;
     }
     return found->second->SetDefaultByPosition(uItem) ? 1 : 0;

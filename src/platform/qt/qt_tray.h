@@ -74,7 +74,7 @@ public:
     // The icon Qt shows for that window and identifier; nullptr while it waits for a tray or
     // when there is none.
     QSystemTrayIcon* TrayIcon(HWND hWnd, std::uint32_t uID) const;
-    // The QMenu behind a menu handle.
+    // The QMenu behind a menu handle, holding every item: what a StatusNotifierItem host shows.
     QMenu* MenuWidget(HMENU hMenu) const;
     // Sends every icon's window the right button's release over the icon, which opens the
     // popup (a keyboard shortcut asking for it); nothing while no form owns an icon. Also while
