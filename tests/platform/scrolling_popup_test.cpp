@@ -6,9 +6,11 @@
 #include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/qt_forms_runtime.h"
@@ -25,17 +27,18 @@ protected:
     ScrollingPopupTest() : runtime(QIcon()) {}
 
     void Build(const std::vector<std::string>& launchItems) {
-        menu->AddItem({"mnuLaunch", "LaunchProgram", false});
-        for (const std::string& caption : launchItems) {
-            MenuItem& item = menu->AddItem({"", caption, true});
+        const auto add = [this](const std::string& caption, bool visible = true) -> MenuItem& {
+            MenuItem& item = menu->AddItem({"", caption, visible});
             item.Click = [this, caption] { chosen.push_back(caption); };
-            launch.push_back(&item);
-        }
-        menu->AddItem({"mnudash", "-", true});
-        menu->AddItem({"mnuEdit", "Edit Program List", true});
-        menu->AddItem({"mnuAbout", "About Ostrel", true});
-        MenuItem& exit = menu->AddItem({"mnuExit", "Exit Ostrel", true});
-        exit.Click = [this] { chosen.push_back("Exit Ostrel"); };
+            built.emplace_back(caption, &item);
+            return item;
+        };
+        add("LaunchProgram", false);
+        for (const std::string& caption : launchItems) launch.push_back(&add(caption));
+        add("-");
+        add("Edit Program List");
+        add("About Ostrel");
+        add("Exit Ostrel");
         menu->SetDefaultByPosition(static_cast<std::uint32_t>(launchItems.size()) + 3);
     }
     static std::vector<std::string> Programs(int count) {
@@ -67,6 +70,7 @@ protected:
     QtFormsRuntime runtime;
     std::unique_ptr<QtMenu> menu = std::make_unique<QtMenu>(runtime);
     std::vector<MenuItem*> launch;
+    std::vector<std::pair<std::string, MenuItem*>> built;  // every item, by caption
     std::vector<std::string> chosen;
 };
 
@@ -75,21 +79,28 @@ protected:
 TEST_F(ScrollingPopupTest, AListThatFitsIsLaidOutExactlyAsTheWholeMenu) {
     struct Case {
         std::vector<std::string> items;
-        int hidden;  // the launch item hidden after the build; -1 for none
+        std::vector<std::string> hidden;  // items hidden after the build, by caption
     };
     const std::vector<Case> cases = {
-        {{"Mail", "&Mail && News", "Shell"}, -1},
-        {{"-", "Mail", "-", "-", "Shell", "-"}, -1},
-        {{"Mail", "-", "Shell"}, 2},
-        {{"-"}, -1},
-        {{}, -1},
+        {{"Mail", "&Mail && News", "Shell"}, {}},
+        {{"-", "Mail", "-", "-", "Shell", "-"}, {}},
+        {{"Mail", "-", "Shell"}, {"Shell"}},
+        {{"Mail", "-"}, {"Edit Program List", "About Ostrel", "Exit Ostrel"}},
+        {{"-"}, {}},
+        {{}, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.items));
+        SCOPED_TRACE(testing::PrintToString(c.items) + " hiding " +
+                     testing::PrintToString(c.hidden));
         menu = std::make_unique<QtMenu>(runtime);
         launch.clear();
+        built.clear();
         Build(c.items);
-        if (c.hidden >= 0) launch[static_cast<std::size_t>(c.hidden)]->SetVisible(false);
+        for (const auto& [caption, item] : built) {
+            if (std::find(c.hidden.begin(), c.hidden.end(), caption) != c.hidden.end()) {
+                item->SetVisible(false);
+            }
+        }
         QMenu& whole = *menu->Widget();
         std::vector<std::pair<std::string, QRect>> expected;
         for (QAction* action : whole.actions()) {
