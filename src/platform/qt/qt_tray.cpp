@@ -109,15 +109,17 @@ public:
     MenuBar& Menus() override { return menuBar_; }
     void Hide() override {}
     void PopupMenu(Menu& menu) override {
-        const QPoint at = QCursor::pos();
-        QPointer<QMenu> widget = static_cast<QtMenu&>(menu).PreparePopup(at);
-        if (!widget) return;
+        auto& qtMenu = static_cast<QtMenu&>(menu);
         // A command chosen from the popup runs inside exec and may unload the tray form (Exit),
         // destroying this window and the menu: nothing of theirs is touched after it.
         if (tray_.options_.popupAsWindow.value_or(false)) {
-            tray_.ChooseInWindow(*widget);
+            // The window lists every item: it is given the menu that holds them all.
+            if (QMenu* whole = qtMenu.Widget()) tray_.ChooseInWindow(*whole);
             return;
         }
+        const QPoint at = QCursor::pos();
+        QPointer<QMenu> widget = qtMenu.PreparePopup(at);
+        if (!widget) return;
         QtFormsRuntime& runtime = tray_.runtime_;
         widget->exec(at);
         if (runtime.HasEnded()) return;
