@@ -61,3 +61,6 @@ add_subdirectory(editor)
 add_subdirectory(list)
 add_subdirectory(screens)
 add_subdirectory(tray)
+
+# The Windows program itself, its packages and its end-to-end tests.
+add_subdirectory(windows)

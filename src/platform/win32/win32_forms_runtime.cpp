@@ -45,7 +45,31 @@ Win32FormsRuntime::Win32FormsRuntime() {
 }
 
 Win32FormsRuntime::~Win32FormsRuntime() {
-    if (hiddenOwner_) DestroyWindow(hiddenOwner_);
+    if (hiddenOwner_) {
+        SetWindowHandler(hiddenOwner_, nullptr);
+        DestroyWindow(hiddenOwner_);
+    }
+}
+
+std::intptr_t Win32FormsRuntime::HandleMessage(unsigned message, std::uintptr_t wParam,
+                                               std::intptr_t lParam) {
+    const auto endRequested = [&](EndCause cause) {
+        if (ended_) return;
+        if (auto handler = EndRequested) handler(cause);
+    };
+    switch (message) {
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        case WM_ENDSESSION:
+            // Windows ends the process once this returns: the icon goes first.
+            if (wParam) endRequested(EndCause::SessionEnding);
+            return 0;
+        case WM_CLOSE:
+            endRequested(EndCause::CloseRequested);
+            return 0;
+        default:
+            return DefWindowProcA(hiddenOwner_, message, wParam, lParam);
+    }
 }
 
 std::unique_ptr<Form> Win32FormsRuntime::CreateForm(const FormSpec& design) {

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "platform/forms.h"
+#include "platform/win32/win32_window_classes.h"
 
 struct HFONT__;
 struct HICON__;
@@ -34,8 +35,11 @@ private:
 // on them; twips become pixels through the screen's dots per inch. The event loop and every
 // loop nested in it (a modal form, a message box, a popup, the file dialog) end on WM_QUIT,
 // which End posts: a nested loop that sees it posts it again for the loop around it.
-class Win32FormsRuntime : public FormsRuntime {
+class Win32FormsRuntime : public FormsRuntime, private WindowMessageHandler {
 public:
+    // Why the system asks the program to end.
+    enum class EndCause { SessionEnding, CloseRequested };
+
     Win32FormsRuntime();
     ~Win32FormsRuntime() override;
     Win32FormsRuntime(const Win32FormsRuntime&) = delete;
@@ -72,7 +76,15 @@ public:
     void FormDestroyed(HWND__* window) { forms_.erase(window); }
     Win32Form* FormOf(HWND__* window) const;
 
+    // The system asks the program to end: the session is ending (WM_ENDSESSION), or someone
+    // asked the program's windows to close (WM_CLOSE on its hidden owner window, as a task
+    // list's "end task" does). The program unloads its forms and ends.
+    std::function<void(EndCause)> EndRequested;
+
 private:
+    std::intptr_t HandleMessage(unsigned message, std::uintptr_t wParam,
+                                std::intptr_t lParam) override;
+
     // Hands a key typed in a form to the form first, then dispatches the message.
     void Dispatch(tagMSG& message);
 
