@@ -470,6 +470,24 @@ TEST_F(Win32FormsTest, EndLeavesTheNestedLoopsAndNoHandlerRunsAfterIt) {
     EXPECT_EQ(runtime.Run(), 0);  // End's WM_QUIT is waiting: the main loop ends at once
 }
 
+// The system asks the program to end through its hidden owner window: the session's end, or a
+// request to close its windows (a task list's "end task"). Once ended, it is not asked again.
+TEST_F(Win32FormsTest, TheSystemsRequestToEndReachesTheProgramOnce) {
+    std::vector<Win32FormsRuntime::EndCause> causes;
+    runtime.EndRequested = [&](Win32FormsRuntime::EndCause cause) { causes.push_back(cause); };
+    EXPECT_TRUE(SendMessageA(runtime.HiddenOwner(), WM_QUERYENDSESSION, 0, 0));
+    SendMessageA(runtime.HiddenOwner(), WM_ENDSESSION, FALSE, 0);  // the end was called off
+    SendMessageA(runtime.HiddenOwner(), WM_ENDSESSION, TRUE, 0);
+    SendMessageA(runtime.HiddenOwner(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(runtime.HiddenOwner()));
+    runtime.End();
+    SendMessageA(runtime.HiddenOwner(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(causes, (std::vector<Win32FormsRuntime::EndCause>{
+                          Win32FormsRuntime::EndCause::SessionEnding,
+                          Win32FormsRuntime::EndCause::CloseRequested}));
+    EXPECT_EQ(runtime.Run(), 0);  // takes End's WM_QUIT, which the next test must not find
+}
+
 // A message box is MessageBoxA with the style its buttons value asks for; it answers with the
 // button pressed, titled with the application's title unless given one.
 TEST_F(Win32FormsTest, AMessageBoxAnswersWithTheButtonPressed) {

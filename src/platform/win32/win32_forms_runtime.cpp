@@ -42,6 +42,7 @@ Win32FormsRuntime::Win32FormsRuntime() {
     if (dpiY > 0) pixelsPerInchY_ = dpiY;
     hiddenOwner_ = CreateWindowExA(0, kHiddenOwnerClass, "Ostrevane", WS_POPUP, 0, 0, 0, 0, nullptr,
                                    nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (hiddenOwner_) SetWindowHandler(hiddenOwner_, this);
 }
 
 Win32FormsRuntime::~Win32FormsRuntime() {
