@@ -40,8 +40,9 @@ protected:
             static_cast<Win32Form*>(runtime.CreateForm(design).release()));
     }
 
-    // A control's rectangle in its form's client coordinates.
-    static RECT PlaceOf(HWND control) {
+    // A control's rectangle in its form's client coordinates, once the loop has placed it.
+    RECT PlaceOf(HWND control) {
+        runtime.ProcessPendingMessages();
         RECT box;
         GetWindowRect(control, &box);
         MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&box), 2);
@@ -179,6 +180,22 @@ TEST_F(Win32FormsTest, AnAutoSizeLabelGrowsAwayFromTheEdgeItsTextIsAlignedTo) {
             << c.name;
         EXPECT_EQ(label.Caption(), "a much longer caption");
     }
+}
+
+// The splash slides its labels a twip at a time inside one handler; each window ends where its
+// label was moved to, placed once control is back in the event loop.
+TEST_F(Win32FormsTest, ALabelMovedStepByStepEndsWhereItWasMoved) {
+    auto form = MakeForm();
+    Label& label =
+        form->AddLabel({.name = "lblSlide", .rect = {3000, 300, 900, 300}, .caption = "x"});
+    form->Show();
+    for (int step = 0; step < 3120; ++step) label.SetLeft(label.Left() - 1);
+    label.SetTop(label.Top() + 150);
+    EXPECT_FLOAT_EQ(label.Left(), 3000.0f - 3120.0f);
+    const RECT place = PlaceOf(form->ControlWindow("lblSlide"));
+    EXPECT_EQ(place.left, runtime.ToPixels(-120.0f));
+    EXPECT_EQ(place.top, runtime.ToPixels(450.0f));
+    EXPECT_EQ(place.right - place.left, runtime.ToPixels(900.0f));
 }
 
 // A field hands back the exact bytes it was given (bytes of the ANSI code page, and past a NUL

@@ -97,11 +97,17 @@ void Win32Label::SetFontSize(float points) {
     FitToText();
 }
 
-void Win32Label::Place() {
-    SetWindowPos(window_, nullptr, origin_.first + runtime_.ToPixels(left_),
-                 origin_.second + runtime_.ToPixels(top_), width_, height_,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    InvalidateRect(window_, nullptr, TRUE);
+Win32Label::~Win32Label() { runtime_.Forget(*this); }
+
+void Win32Label::Place() { runtime_.PlaceSoon(*this); }
+
+// Moves the window only when its pixels change.
+void Win32Label::PlaceNow() {
+    const std::array<int, 4> box{origin_.first + runtime_.ToPixels(left_),
+                                 origin_.second + runtime_.ToPixels(top_), width_, height_};
+    if (box == placed_) return;
+    placed_ = box;
+    SetWindowPos(window_, nullptr, box[0], box[1], box[2], box[3], SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // An auto-size label's box follows its text and font. The edge its text is aligned to stays

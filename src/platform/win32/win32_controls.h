@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,6 +28,9 @@ class Win32Label : public Label, public Win32Control {
 public:
     Win32Label(Win32FormsRuntime& runtime, HWND__* window, const LabelSpec& design,
                std::pair<int, int> origin);
+    ~Win32Label() override;
+    Win32Label(const Win32Label&) = delete;
+    Win32Label& operator=(const Win32Label&) = delete;
     std::string Caption() const override;
     void SetCaption(const std::string& caption) override;
     float Left() const override { return left_; }
@@ -39,6 +43,8 @@ public:
     std::optional<std::uint32_t> ForeColor() const { return foreColor_; }
     HWND__* Window() const { return window_; }
     std::shared_ptr<Win32Font> SharedFont() const { return font_; }
+    // Moves the window to where the label is now (the run time calls it).
+    void PlaceNow();
 
 private:
     void Place();
@@ -55,6 +61,8 @@ private:
     std::pair<int, int> origin_;  // pixels: the frame's corner for a label in a frame
     float left_, top_;
     int width_, height_;  // pixels
+    // Where the window is, in pixels: left, top, width, height; all -1 before it is placed.
+    std::array<int, 4> placed_{-1, -1, -1, -1};
 };
 
 class Win32Button : public CommandButton, public Win32Control {

@@ -340,6 +340,7 @@ void Win32Form::FocusChosenControl() {
 
 void Win32Form::Show() {
     PrepareToShow();
+    runtime_.PlacePending();
     if (IsWindowVisible(window_)) {  // a form already shown is brought forward
         SetForegroundWindow(window_);
         return;
@@ -355,6 +356,7 @@ void Win32Form::Show() {
 // opened owns it, so it stays above that form and the activation goes back there.
 void Win32Form::ShowModal() {
     PrepareToShow();
+    runtime_.PlacePending();
     HWND owner = GetActiveWindow();
     if (owner == window_ || !owner || !IsWindowVisible(owner) || !runtime_.FormOf(owner)) {
         owner = nullptr;

@@ -4,8 +4,11 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "platform/win32/win32_controls.h"
 #include "platform/win32/win32_form.h"
 #include "platform/win32/win32_window_classes.h"
 
@@ -84,6 +87,7 @@ int Win32FormsRuntime::ToPixels(float twips) const {
 // Paints the shown windows first, so what the handler changed is seen during the pause; no
 // message is handled during it.
 void Win32FormsRuntime::Sleep(int milliseconds) {
+    PlacePending();
     EnumThreadWindows(GetCurrentThreadId(), PaintNow, 0);
     GdiFlush();
     ::Sleep(static_cast<DWORD>(std::max(milliseconds, 0)));
@@ -127,6 +131,20 @@ Win32Form* Win32FormsRuntime::FormOf(HWND window) const {
     return found == forms_.end() ? nullptr : found->second;
 }
 
+void Win32FormsRuntime::PlaceSoon(Win32Label& label) {
+    if (std::find(toPlace_.begin(), toPlace_.end(), &label) == toPlace_.end()) {
+        toPlace_.push_back(&label);
+    }
+}
+
+void Win32FormsRuntime::Forget(Win32Label& label) {
+    toPlace_.erase(std::remove(toPlace_.begin(), toPlace_.end(), &label), toPlace_.end());
+}
+
+void Win32FormsRuntime::PlacePending() {
+    for (Win32Label* label : std::exchange(toPlace_, {})) label->PlaceNow();
+}
+
 void Win32FormsRuntime::Dispatch(MSG& message) {
     if (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) {
         HWND root = GetAncestor(message.hwnd, GA_ROOT);
@@ -143,13 +161,18 @@ void Win32FormsRuntime::Dispatch(MSG& message) {
 int Win32FormsRuntime::Run() {
     MSG message;
     BOOL got;
-    while ((got = GetMessageA(&message, nullptr, 0, 0)) > 0) Dispatch(message);
+    for (;;) {
+        PlacePending();
+        if ((got = GetMessageA(&message, nullptr, 0, 0)) <= 0) break;
+        Dispatch(message);
+    }
     return got == 0 ? static_cast<int>(message.wParam) : 1;
 }
 
 void Win32FormsRuntime::RunUntil(const std::function<bool()>& done) {
     MSG message;
     while (!ended_ && !done()) {
+        PlacePending();
         const BOOL got = GetMessageA(&message, nullptr, 0, 0);
         if (got <= 0) {
             // The loop around this one ends too.
@@ -161,6 +184,7 @@ void Win32FormsRuntime::RunUntil(const std::function<bool()>& done) {
 }
 
 void Win32FormsRuntime::ProcessPendingMessages() {
+    PlacePending();
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {

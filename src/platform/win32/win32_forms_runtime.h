@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/forms.h"
 #include "platform/win32/win32_window_classes.h"
@@ -17,6 +18,7 @@ struct tagMSG;
 namespace ostrevane {
 
 class Win32Form;
+class Win32Label;
 
 // A font made by CreateFontA, deleted when the last control using it lets it go.
 class Win32Font {
@@ -71,6 +73,13 @@ public:
     // One font object per face, size and weight, shared by every control that shows it.
     std::shared_ptr<Win32Font> Font(const FontSpec& face);
 
+    // A label moved or resized from code has its window placed once control is back in the
+    // event loop, or before a pause or a form is shown: a handler that slides labels a twip at a
+    // time moves each window once, not at every step.
+    void PlaceSoon(Win32Label& label);
+    void Forget(Win32Label& label);
+    void PlacePending();
+
     // Forms tell the loop about their windows, so keys reach the form they were typed in.
     void FormCreated(HWND__* window, Win32Form& form) { forms_[window] = &form; }
     void FormDestroyed(HWND__* window) { forms_.erase(window); }
@@ -94,6 +103,7 @@ private:
     bool ended_ = false;
     HWND__* hiddenOwner_ = nullptr;
     std::map<HWND__*, Win32Form*> forms_;
+    std::vector<Win32Label*> toPlace_;
     std::map<std::tuple<std::string, float, bool>, std::weak_ptr<Win32Font>> fonts_;
 };
 
