@@ -29,9 +29,11 @@ OSTREVANE_FUZZ_PACKAGES=(
     clang-14 libclang-rt-14-dev
 )
 # The Windows build: the mingw-w64 cross compiler (POSIX threads), GoogleTest's sources to build
-# with it, and Wine to run the Windows tests.
+# with it, Wine to run the Windows tests, a virtual X server for the tests of the windows, NSIS
+# for the installer, and an XEmbed tray with xdotool for the end-to-end tests.
 OSTREVANE_WINDOWS_PACKAGES=(
-    cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine64
+    cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine64 xvfb xauth nsis
+    trayer xdotool x11-utils
 )
 
 ostrevane_require_packages() {

@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program with mingw-w64 in build/windows and runs the Windows tests
-# under Wine, in a Wine prefix of their own inside the build folder. Needs no display. A release
+# under Wine, in a Wine prefix of their own inside the build folder. The tests of the windows
+# themselves need a display: they run on a virtual X server of their own (xvfb-run). A release
 # build without debug information: static test programs with it are large and slow to link.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/dependencies.sh
 ostrevane_require_packages "${OSTREVANE_WINDOWS_PACKAGES[@]}"
 
+# ccache, where installed, keeps the objects between runs and between work trees.
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+fi
 cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DOSTREVANE_WERROR=ON
+    -DCMAKE_BUILD_TYPE=Release -DOSTREVANE_WERROR=ON "${launcher[@]}"
 cmake --build build/windows
-ctest --test-dir build/windows --output-on-failure -j "$(nproc)"
+xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
+    ctest --test-dir build/windows --output-on-failure -j "$(nproc)"

@@ -12,16 +12,25 @@ add_subdirectory(${OSTREVANE_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest E
 
 # Wine keeps its registry and its C: drive in a prefix; the test run makes its own, so nothing
 # of the user's Wine set-up is read or changed. The prefix is made once, by a fixture every test
-# waits for. No display is needed: the tests are console programs, and the prompts to install
-# Wine's .NET and HTML engines are switched off.
+# waits for; the prompts to install Wine's .NET and HTML engines are switched off. The tests of
+# the windows need a display (scripts/windows.sh runs the tests on Xvfb). Wine is told to leave
+# its windows unmanaged: with no window manager on that display it would otherwise wait two
+# seconds for every window it shows to be taken in by one.
 set(OSTREVANE_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(OSTREVANE_WINE_ENVIRONMENT
     WINEPREFIX=${OSTREVANE_WINE_PREFIX}
     WINEDEBUG=-all
     "WINEDLLOVERRIDES=mscoree,mshtml=")
 add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
+add_test(NAME wine_unmanaged_windows COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} reg add
+    "HKCU\\Software\\Wine\\X11 Driver" /v Managed /t REG_SZ /d N /f)
 set_tests_properties(wine_prefix PROPERTIES
     FIXTURES_SETUP wine_prefix
+    ENVIRONMENT "${OSTREVANE_WINE_ENVIRONMENT}"
+    LABELS unit)
+set_tests_properties(wine_unmanaged_windows PROPERTIES
+    FIXTURES_SETUP wine_prefix
+    DEPENDS wine_prefix
     ENVIRONMENT "${OSTREVANE_WINE_ENVIRONMENT}"
     LABELS unit)
 
@@ -52,3 +61,6 @@ add_subdirectory(editor)
 add_subdirectory(list)
 add_subdirectory(screens)
 add_subdirectory(tray)
+
+# The Windows program itself, its packages and its end-to-end tests.
+add_subdirectory(windows)

@@ -1,0 +1,589 @@
+#include "platform/win32/win32_forms_runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/message_box.h"
+#include "platform/win32/win32_controls.h"
+#include "platform/win32/win32_form.h"
+#include "platform/win32/win32_message_boxes.h"
+
+#include <windows.h>
+
+namespace ostrevane {
+namespace {
+
+// The forms run time on real windows under Wine (a virtual X server stands in for the screen).
+// The tests act as the user through the messages the system would send.
+class Win32FormsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(runtime.HiddenOwner(), nullptr)
+            << "no window can be made: the tests of the windows need a display (Xvfb)";
+    }
+    ~Win32FormsTest() override { runtime.ProcessPendingMessages(); }
+
+    std::unique_ptr<Win32Form> MakeForm(bool keyPreview = false) {
+        FormSpec design;
+        design.name = "frmTest";
+        design.caption = "Win32 forms test";
+        design.clientWidth = 4500;
+        design.clientHeight = 3000;
+        design.keyPreview = keyPreview;
+        return std::unique_ptr<Win32Form>(
+            static_cast<Win32Form*>(runtime.CreateForm(design).release()));
+    }
+
+    // A control's rectangle in its form's client coordinates, once the loop has placed it.
+    RECT PlaceOf(HWND control) {
+        runtime.ProcessPendingMessages();
+        RECT box;
+        GetWindowRect(control, &box);
+        MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&box), 2);
+        return box;
+    }
+
+    // Handles messages until `done` or the time is up; false on time-out.
+    bool PumpUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            runtime.ProcessPendingMessages();
+            ::Sleep(5);
+        }
+        return true;
+    }
+
+    // A key typed into a window: the messages the keyboard would post, through the event loop.
+    void TypeKey(HWND window, WPARAM virtualKey) {
+        PostMessageA(window, WM_KEYDOWN, virtualKey, 1);
+        runtime.ProcessPendingMessages();
+    }
+    void TypeCharacter(HWND window, char character) {
+        PostMessageA(window, WM_CHAR, static_cast<unsigned char>(character), 1);
+        runtime.ProcessPendingMessages();
+    }
+
+    Win32FormsRuntime runtime;
+};
+
+TEST_F(Win32FormsTest, TwipsBecomePixelsAndControlsInAFrameAreMeasuredFromIt) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    EXPECT_FLOAT_EQ(runtime.TwipsPerPixelX(), 1440.0f / static_cast<float>(dpi));
+
+    auto form = MakeForm();
+    Frame& frame = form->AddFrame({"Frame1", {150, 300, 3000, 2000}, "Group"});
+    CommandButton& inFrame =
+        form->AddButton({.name = "cmdIn", .rect = {300, 450, 1200, 450}, .caption = "In"}, &frame);
+    form->AddButton({.name = "cmdOut", .rect = {300, 450, 1200, 450}, .caption = "Out"});
+
+    RECT client;
+    GetClientRect(form->Window(), &client);
+    EXPECT_EQ(client.right, runtime.ToPixels(4500));
+    EXPECT_EQ(client.bottom, runtime.ToPixels(3000));
+    const RECT out = PlaceOf(form->ControlWindow("cmdOut"));
+    const RECT in = PlaceOf(form->ControlWindow("cmdIn"));
+    EXPECT_EQ(out.left, runtime.ToPixels(300));
+    EXPECT_EQ(out.top, runtime.ToPixels(450));
+    EXPECT_EQ(out.right - out.left, runtime.ToPixels(1200));
+    EXPECT_EQ(in.left, runtime.ToPixels(150) + runtime.ToPixels(300));
+    EXPECT_EQ(in.top, runtime.ToPixels(300) + runtime.ToPixels(450));
+
+    // The button in the frame still reports its clicks to the form; a disabled one does not.
+    int clicks = 0;
+    inFrame.Click = [&] { ++clicks; };
+    SendMessageA(form->ControlWindow("cmdIn"), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, 1);
+    inFrame.SetEnabled(false);
+    SendMessageA(form->ControlWindow("cmdIn"), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Win32FormsTest, FontsAreChosenByNameAtThePointSizesAndControlsTakeTheFormsFace) {
+    auto form = MakeForm();
+    Label& label = form->AddLabel({.name = "lblTitle",
+                                   .rect = {120, 120, 2000, 400},
+                                   .caption = "Title",
+                                   .font = {"Arial", 12.0f, true}});
+    form->AddButton({.name = "cmdOK", .rect = {120, 900, 1200, 450}, .caption = "OK"});
+
+    const auto faceOf = [&](const char* control) {
+        LOGFONTA face{};
+        auto font =
+            reinterpret_cast<HFONT>(SendMessageA(form->ControlWindow(control), WM_GETFONT, 0, 0));
+        GetObjectA(font, sizeof face, &face);
+        return face;
+    };
+    HDC screen = GetDC(nullptr);
+    const int dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+
+    const LOGFONTA title = faceOf("lblTitle");
+    EXPECT_STREQ(title.lfFaceName, "Arial");
+    EXPECT_EQ(title.lfHeight, -MulDiv(12, dpiY, 72));
+    EXPECT_EQ(title.lfWeight, FW_BOLD);
+    const LOGFONTA button = faceOf("cmdOK");
+    EXPECT_STREQ(button.lfFaceName, "MS Sans Serif");
+    EXPECT_EQ(button.lfHeight, -static_cast<LONG>(std::lround(8.25 * dpiY / 72)));
+    EXPECT_EQ(button.lfWeight, FW_NORMAL);
+
+    label.SetFontSize(24.0f);
+    EXPECT_EQ(faceOf("lblTitle").lfHeight, -MulDiv(24, dpiY, 72));
+    EXPECT_FLOAT_EQ(label.FontSize(), 24.0f);
+}
+
+// An auto-size label's box follows its text; the edge its text is aligned to stays put.
+TEST_F(Win32FormsTest, AnAutoSizeLabelGrowsAwayFromTheEdgeItsTextIsAlignedTo) {
+    auto form = MakeForm();
+    const auto makeLabel = [&](const char* name, TextAlignment alignment) -> Label& {
+        return form->AddLabel({.name = name,
+                               .rect = {1500, 300, 600, 300},
+                               .caption = "ab",
+                               .alignment = alignment,
+                               .autoSize = true});
+    };
+    struct Case {
+        const char* name;
+        TextAlignment alignment;
+    };
+    for (const Case& c :
+         {Case{"lblLeft", TextAlignment::Left}, Case{"lblRight", TextAlignment::Right},
+          Case{"lblCenter", TextAlignment::Center}}) {
+        Label& label = makeLabel(c.name, c.alignment);
+        HWND window = form->ControlWindow(c.name);
+        const RECT before = PlaceOf(window);
+        label.SetCaption("a much longer caption");
+        const RECT after = PlaceOf(window);
+        EXPECT_GT(after.right - after.left, before.right - before.left) << c.name;
+        switch (c.alignment) {
+            case TextAlignment::Left:
+                EXPECT_EQ(after.left, before.left);
+                break;
+            case TextAlignment::Right:
+                EXPECT_NEAR(after.right, before.right, 1);
+                break;
+            case TextAlignment::Center:
+                EXPECT_NEAR(after.left + after.right, before.left + before.right, 2);
+                break;
+        }
+        // Left reads the box's new left edge.
+        EXPECT_NEAR(label.Left() / runtime.TwipsPerPixelX(), static_cast<float>(after.left), 1.0f)
+            << c.name;
+        EXPECT_EQ(label.Caption(), "a much longer caption");
+    }
+}
+
+// The splash slides its labels a twip at a time inside one handler; each window ends where its
+// label was moved to, placed once control is back in the event loop.
+TEST_F(Win32FormsTest, ALabelMovedStepByStepEndsWhereItWasMoved) {
+    auto form = MakeForm();
+    Label& label =
+        form->AddLabel({.name = "lblSlide", .rect = {3000, 300, 900, 300}, .caption = "x"});
+    form->Show();
+    for (int step = 0; step < 3120; ++step) label.SetLeft(label.Left() - 1);
+    label.SetTop(label.Top() + 150);
+    EXPECT_FLOAT_EQ(label.Left(), 3000.0f - 3120.0f);
+    const RECT place = PlaceOf(form->ControlWindow("lblSlide"));
+    EXPECT_EQ(place.left, runtime.ToPixels(-120.0f));
+    EXPECT_EQ(place.top, runtime.ToPixels(450.0f));
+    EXPECT_EQ(place.right - place.left, runtime.ToPixels(900.0f));
+}
+
+// A field hands back the exact bytes it was given (bytes of the ANSI code page, and past a NUL
+// it cannot show) until the user changes it; Change is raised once per write that changes the
+// text, inside the write, and for the user's edits.
+TEST_F(Win32FormsTest, ATextBoxKeepsItsBytesAndRaisesChangeOncePerChange) {
+    auto form = MakeForm();
+    TextBox& box = form->AddTextBox({"txtName", {120, 120, 3000, 300}, 0});
+    std::vector<std::string> seen;
+    box.Change = [&] { seen.push_back(box.Text()); };
+
+    const std::string bytes("caf\xE9 \x81\x8D\x9D\xFF", 9);
+    box.SetText(bytes);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], bytes);  // read inside the write
+    EXPECT_EQ(box.Text(), bytes);
+    box.SetText(bytes);  // the same text again: no change
+    EXPECT_EQ(seen.size(), 1u);
+
+    const std::string withNul("shown\0hidden", 12);
+    box.SetText(withNul);
+    EXPECT_EQ(box.Text(), withNul);
+    EXPECT_EQ(seen.size(), 2u);
+    // Other bytes that the field shows the same are a change too.
+    box.SetText("shown");
+    EXPECT_EQ(box.Text(), "shown");
+    EXPECT_EQ(seen.size(), 3u);
+
+    // The user types: the field's own text is handed back.
+    SendMessageA(form->ControlWindow("txtName"), EM_SETSEL, 5, 5);
+    SendMessageA(form->ControlWindow("txtName"), EM_REPLACESEL, TRUE,
+                 reinterpret_cast<LPARAM>(" typed"));
+    EXPECT_EQ(box.Text(), "shown typed");
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[3], "shown typed");
+}
+
+TEST_F(Win32FormsTest, AListBoxRaisesClickForTheUsersSelectionOnlyAndShortensLongNames) {
+    auto form = MakeForm();
+    ListBox& list = form->AddListBox({"lstPrograms", {120, 120, 3000, 1500}, 0});
+    int clicks = 0;
+    list.Click = [&] { ++clicks; };
+    const std::string longName(300, 'x');
+    for (const std::string& name : {std::string("first"), std::string("second"), longName}) {
+        list.AddItem(name);
+    }
+    EXPECT_EQ(list.ListCount(), 3);
+    EXPECT_EQ(list.List(1), "second");
+    EXPECT_EQ(list.List(2), std::string(252, 'x') + "...");
+    EXPECT_EQ(list.ListIndex(), -1);
+    EXPECT_EQ(list.SelCount(), 0);
+
+    list.SetListIndex(1);  // from code: no Click
+    EXPECT_EQ(list.ListIndex(), 1);
+    EXPECT_EQ(list.SelCount(), 1);
+    EXPECT_EQ(clicks, 0);
+
+    form->Show();
+    SetFocus(form->ControlWindow("lstPrograms"));
+    TypeKey(form->ControlWindow("lstPrograms"), VK_DOWN);  // the user moves the selection
+    EXPECT_EQ(list.ListIndex(), 2);
+    EXPECT_EQ(clicks, 1);
+
+    list.SetListIndex(-1);
+    EXPECT_EQ(list.ListIndex(), -1);
+    list.Clear();
+    EXPECT_EQ(list.ListCount(), 0);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Win32FormsTest, AComboBoxIsADropDownListThatStartsWithNoRowSelected) {
+    auto form = MakeForm();
+    ComboBox& combo = form->AddComboBox(
+        {"Combo1", {120, 120, 3000, 315}, 0, {"Normal", "Minimized", "Maximized"}});
+    EXPECT_EQ(combo.ListIndex(), -1);
+    combo.SetListIndex(2);
+    EXPECT_EQ(combo.ListIndex(), 2);
+    combo.SetListIndex(3);
+    EXPECT_EQ(combo.ListIndex(), -1);
+    EXPECT_EQ(GetWindowLongA(form->ControlWindow("Combo1"), GWL_STYLE) & CBS_DROPDOWNLIST,
+              CBS_DROPDOWNLIST);
+}
+
+// Enter presses the focused button, else the form's default button; Esc the cancel button. A
+// form without them does nothing on Enter or Esc, and asks nothing of its owner.
+TEST_F(Win32FormsTest, EnterPressesTheFocusedButtonElseTheDefaultAndEscTheCancelButton) {
+    auto form = MakeForm();
+    std::vector<std::string> pressed;
+    CommandButton& ok = form->AddButton({.name = "cmdOK",
+                                         .rect = {120, 120, 1200, 450},
+                                         .caption = "OK",
+                                         .tabIndex = 0,
+                                         .isDefault = true});
+    CommandButton& cancel = form->AddButton({.name = "cmdCancel",
+                                             .rect = {1500, 120, 1200, 450},
+                                             .caption = "Cancel",
+                                             .tabIndex = 1,
+                                             .isCancel = true});
+    CommandButton& other = form->AddButton(
+        {.name = "cmdOther", .rect = {120, 900, 1200, 450}, .caption = "Other", .tabIndex = 2});
+    form->AddTextBox({"txtName", {1500, 900, 2000, 300}, 3});
+    ok.Click = [&] { pressed.push_back("OK"); };
+    cancel.Click = [&] { pressed.push_back("Cancel"); };
+    other.Click = [&] { pressed.push_back("Other"); };
+    int closeRequests = 0;
+    form->CloseRequested = [&] { ++closeRequests; };
+    form->SetFocusTo("txtName");
+    form->Show();
+    ASSERT_EQ(GetFocus(), form->ControlWindow("txtName"));
+
+    TypeKey(form->ControlWindow("txtName"), VK_RETURN);
+    SetFocus(form->ControlWindow("cmdOther"));
+    TypeKey(form->ControlWindow("cmdOther"), VK_RETURN);
+    TypeKey(form->ControlWindow("cmdOther"), VK_ESCAPE);
+    cancel.SetEnabled(false);
+    TypeKey(form->ControlWindow("cmdOther"), VK_ESCAPE);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"OK", "Other", "Cancel"}));
+
+    // Tab follows the tab indexes.
+    SetFocus(form->ControlWindow("cmdOK"));
+    TypeKey(form->ControlWindow("cmdOK"), VK_TAB);
+    EXPECT_EQ(GetFocus(), form->ControlWindow("cmdOther"));  // Cancel is disabled
+
+    auto bare = MakeForm();
+    int bareCloses = 0;
+    bare->CloseRequested = [&] { ++bareCloses; };
+    bare->Show();
+    TypeKey(bare->Window(), VK_RETURN);
+    TypeKey(bare->Window(), VK_ESCAPE);
+    EXPECT_EQ(bareCloses, 0);
+    EXPECT_TRUE(bare->Visible());
+    EXPECT_EQ(closeRequests, 0);
+}
+
+// With key preview the form hears every character typed in it; without, only those typed on its
+// own surface. Tab is no character key.
+TEST_F(Win32FormsTest, KeyPressIsRaisedForCharacterKeysWhereTheFormHearsThem) {
+    struct Case {
+        bool keyPreview;
+        std::vector<int> expected;
+    };
+    for (const Case& c : {Case{true, {'a', 'b', 13}}, Case{false, {'b', 13}}}) {
+        auto form = MakeForm(c.keyPreview);
+        form->AddTextBox({"txtName", {120, 120, 2000, 300}, 0});
+        std::vector<int> keys;
+        form->KeyPress = [&](int key) { keys.push_back(key); };
+        form->Show();
+        TypeCharacter(form->ControlWindow("txtName"), 'a');
+        TypeCharacter(form->Window(), 'b');
+        TypeCharacter(form->Window(), '\t');
+        TypeKey(form->Window(), VK_RETURN);
+        EXPECT_EQ(keys, c.expected) << "key preview " << c.keyPreview;
+    }
+}
+
+TEST_F(Win32FormsTest, OnlyAClickOnTheFormsOwnSurfaceIsAFormClick) {
+    auto form = MakeForm();
+    form->AddLabel({.name = "lblText", .rect = {120, 120, 2000, 300}, .caption = "text"});
+    int clicks = 0;
+    form->Click = [&] { ++clicks; };
+    form->Show();
+    const auto click = [&](HWND window, int x, int y) {
+        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    };
+    click(form->Window(), 200, 150);
+    EXPECT_EQ(clicks, 1);
+    click(form->ControlWindow("lblText"), 5, 5);
+    EXPECT_EQ(clicks, 1);
+}
+
+// The close box asks the owner; the window stays until the owner unloads the form. A form
+// unloaded inside its own handler raises nothing more, and its window goes once control is back
+// in the event loop.
+TEST_F(Win32FormsTest, TheCloseBoxAsksTheOwnerAndAFormMayUnloadItselfInItsHandler) {
+    auto form = MakeForm();
+    CommandButton& button =
+        form->AddButton({.name = "cmdUnload", .rect = {120, 120, 1200, 450}, .caption = "Unload"});
+    int closeRequests = 0;
+    form->CloseRequested = [&] { ++closeRequests; };
+    form->Show();
+    HWND window = form->Window();
+    HWND buttonWindow = form->ControlWindow("cmdUnload");
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(closeRequests, 1);
+    EXPECT_TRUE(IsWindowVisible(window));
+
+    int clicks = 0;
+    button.Click = [&] {
+        ++clicks;
+        form.reset();
+    };
+    SendMessageA(buttonWindow, BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(IsWindowVisible(window));
+    SendMessageA(buttonWindow, BM_CLICK, 0, 0);
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(closeRequests, 1);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
+}
+
+TEST_F(Win32FormsTest, ATimerTicksOnlyWhileEnabledWithAnInterval) {
+    auto form = MakeForm();
+    Timer& timer = form->AddTimer("tmrTest");
+    int ticks = 0;
+    timer.Tick = [&] { ++ticks; };
+    timer.SetInterval(20);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(150));
+    EXPECT_EQ(ticks, 0);  // not enabled
+    timer.SetEnabled(true);
+    EXPECT_TRUE(PumpUntil([&] { return ticks >= 2; }));
+    timer.SetEnabled(false);
+    const int stopped = ticks;
+    PumpUntil([] { return false; }, std::chrono::milliseconds(150));
+    EXPECT_EQ(ticks, stopped);
+    timer.SetEnabled(true);
+    timer.SetInterval(0);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(150));
+    EXPECT_EQ(ticks, stopped);
+}
+
+TEST_F(Win32FormsTest, APauseLastsItsTimeAndHandlesNoMessage) {
+    auto form = MakeForm();
+    Timer& timer = form->AddTimer("tmrTest");
+    int ticks = 0;
+    timer.Tick = [&] { ++ticks; };
+    timer.SetInterval(10);
+    timer.SetEnabled(true);
+    form->Show();
+    const auto start = std::chrono::steady_clock::now();
+    runtime.Sleep(60);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(59));
+    EXPECT_EQ(ticks, 0);
+}
+
+// A modal form disables the program's other shown windows while its own loop runs, and returns
+// when it is unloaded; the windows are enabled again.
+TEST_F(Win32FormsTest, AModalFormDisablesTheOtherFormsAndReturnsWhenUnloaded) {
+    auto owner = MakeForm();
+    owner->Show();
+    auto modal = MakeForm();
+    Timer& timer = modal->AddTimer("tmrClose");
+    bool ownerWasDisabled = false;
+    timer.Tick = [&] {
+        ownerWasDisabled = !IsWindowEnabled(owner->Window());
+        modal.reset();
+    };
+    timer.SetInterval(50);
+    timer.SetEnabled(true);
+    modal->ShowModal();
+    EXPECT_EQ(modal, nullptr);
+    EXPECT_TRUE(ownerWasDisabled);
+    EXPECT_TRUE(IsWindowEnabled(owner->Window()));
+    EXPECT_FALSE(runtime.HasEnded());
+}
+
+// End leaves every loop: a message box's and the modal form's around it. The box answers
+// Cancel, one asked for afterwards answers Cancel at once, the main loop ends as soon as it
+// runs, and no handler runs any more.
+TEST_F(Win32FormsTest, EndLeavesTheNestedLoopsAndNoHandlerRunsAfterIt) {
+    Win32MessageBoxes boxes(runtime, "Ostrevane");
+    auto modal = MakeForm();
+    Timer& timer = modal->AddTimer("tmrOpen");
+    static Win32FormsRuntime* ending;
+    static int ticks, ticksAtEnd;
+    ending = &runtime;
+    ticks = ticksAtEnd = 0;
+    int answer = 0;
+    timer.Tick = [&] {
+        if (++ticks > 1) return;
+        // The program ends while the box waits for an answer.
+        SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
+            KillTimer(nullptr, id);
+            ticksAtEnd = ticks;
+            ending->End();
+        });
+        answer = boxes.MsgBox("Waiting", vbOKCancelQuestion);
+    };
+    timer.SetInterval(20);
+    timer.SetEnabled(true);
+    modal->ShowModal();
+
+    EXPECT_TRUE(runtime.HasEnded());
+    EXPECT_EQ(answer, vbCancel);
+    EXPECT_EQ(boxes.MsgBox("After the end", vbOKOnly), vbCancel);
+    SendMessageA(modal->Window(), WM_TIMER, 1, 0);
+    EXPECT_EQ(ticks, ticksAtEnd);
+    EXPECT_EQ(runtime.Run(), 0);  // End's WM_QUIT is waiting: the main loop ends at once
+}
+
+// The system asks the program to end through its hidden owner window: the session's end, or a
+// request to close its windows (a task list's "end task"). Once ended, it is not asked again.
+TEST_F(Win32FormsTest, TheSystemsRequestToEndReachesTheProgramOnce) {
+    std::vector<Win32FormsRuntime::EndCause> causes;
+    runtime.EndRequested = [&](Win32FormsRuntime::EndCause cause) { causes.push_back(cause); };
+    EXPECT_TRUE(SendMessageA(runtime.HiddenOwner(), WM_QUERYENDSESSION, 0, 0));
+    SendMessageA(runtime.HiddenOwner(), WM_ENDSESSION, FALSE, 0);  // the end was called off
+    SendMessageA(runtime.HiddenOwner(), WM_ENDSESSION, TRUE, 0);
+    SendMessageA(runtime.HiddenOwner(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(runtime.HiddenOwner()));
+    runtime.End();
+    SendMessageA(runtime.HiddenOwner(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(causes, (std::vector<Win32FormsRuntime::EndCause>{
+                          Win32FormsRuntime::EndCause::SessionEnding,
+                          Win32FormsRuntime::EndCause::CloseRequested}));
+    EXPECT_EQ(runtime.Run(), 0);  // takes End's WM_QUIT, which the next test must not find
+}
+
+// A message box is MessageBoxA with the style its buttons value asks for; it answers with the
+// button pressed, titled with the application's title unless given one.
+TEST_F(Win32FormsTest, AMessageBoxAnswersWithTheButtonPressed) {
+    struct Style {
+        int buttons;
+        unsigned style;
+    };
+    for (const Style& s : {Style{vbOKOnly, MB_OK}, Style{vbExclamation, MB_OK | MB_ICONEXCLAMATION},
+                           Style{vbOKCancelQuestion, MB_OKCANCEL | MB_ICONQUESTION}}) {
+        EXPECT_EQ(MessageBoxStyle(s.buttons), s.style) << s.buttons;
+    }
+
+    Win32MessageBoxes boxes(runtime, "Application Title");
+    // Presses a button of the box with this title once it is open.
+    static std::string title;
+    static WPARAM button;
+    const auto pressLater = [](const std::string& boxTitle, WPARAM command) {
+        title = boxTitle;
+        button = command;
+        SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
+            if (HWND box = FindWindowA("#32770", title.c_str())) {
+                KillTimer(nullptr, id);
+                PostMessageA(box, WM_COMMAND, button, 0);
+            }
+        });
+    };
+    pressLater("Application Title", IDCANCEL);
+    EXPECT_EQ(boxes.MsgBox("Sure?", vbOKCancelQuestion), vbCancel);
+    pressLater("Application Title", IDOK);
+    EXPECT_EQ(boxes.MsgBox("Sure?", vbOKCancelQuestion), vbOK);
+    pressLater("C:\\missing\\program.exe", IDOK);
+    EXPECT_EQ(boxes.MsgBox("Cannot find", vbExclamation, "C:\\missing\\program.exe"), vbOK);
+}
+
+TEST(Win32CommonDialog, TheFilterBecomesTheDialogsPairsOfStrings) {
+    EXPECT_EQ(CommonDialogFilter("Programs|*.exe"), std::string("Programs\0*.exe\0\0", 16));
+    EXPECT_EQ(CommonDialogFilter("A|*.a|B|*.b"), std::string("A\0*.a\0B\0*.b\0\0", 13));
+    EXPECT_EQ(CommonDialogFilter(""), "");
+}
+
+// The file dialog is the common Open dialog, owned by the form: what the user picks there is
+// FileName afterwards; a cancelled dialog keeps the file chosen last.
+TEST_F(Win32FormsTest, TheFileDialogHandsBackTheFileTheUserChose) {
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    const std::string program = std::string(folder) + "ostrevane-dialog-test.exe";
+    CloseHandle(CreateFileA(program.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+
+    auto form = MakeForm();
+    FileOpenDialog& dialog = form->AddFileOpenDialog("comBrowse");
+    dialog.SetDialogTitle("Pick a program");
+    dialog.SetFilter("Programs|*.exe");
+    form->Show();
+
+    static std::string chosen;
+    static WPARAM button;
+    const auto answerLater = [](const std::string& file, WPARAM command) {
+        chosen = file;
+        button = command;
+        SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+            HWND box = FindWindowA("#32770", "Pick a program");
+            if (!box) return;
+            KillTimer(nullptr, id);
+            // The file name field of the Open dialog (cmb13, or edt1 in the older layout).
+            if (!SetDlgItemTextA(box, 0x47C, chosen.c_str())) {
+                SetDlgItemTextA(box, 0x480, chosen.c_str());
+            }
+            PostMessageA(box, WM_COMMAND, button, 0);
+        });
+    };
+    answerLater(program, IDOK);
+    dialog.ShowOpen();
+    EXPECT_EQ(dialog.FileName(), program);
+    answerLater(program, IDCANCEL);
+    dialog.ShowOpen();
+    EXPECT_EQ(dialog.FileName(), program);
+    DeleteFileA(program.c_str());
+}
+
+}  // namespace
+}  // namespace ostrevane

@@ -1,0 +1,20 @@
+# Fails unless the program imports DLLs of Windows itself only: with the C and C++ runtimes
+# linked in, ostrevane.exe runs on a Windows with nothing else installed.
+# cmake -DOBJDUMP=... -DPROGRAM=... -P system_imports_test.cmake
+cmake_minimum_required(VERSION 3.25)
+set(system_dlls advapi32 comctl32 comdlg32 gdi32 kernel32 msvcrt shell32 user32)
+execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "${OBJDUMP} cannot read ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
+if(NOT imports)
+    message(FATAL_ERROR "no imports found in ${PROGRAM}")
+endif()
+foreach(import IN LISTS imports)
+    string(REGEX REPLACE "DLL Name: ([^.]+)\\.[dD][lL][lL].*" "\\1" dll "${import}")
+    string(TOLOWER "${dll}" dll)
+    if(NOT dll IN_LIST system_dlls)
+        message(SEND_ERROR "${PROGRAM} needs ${dll}.dll, which Windows does not have")
+    endif()
+endforeach()
