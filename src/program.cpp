@@ -63,13 +63,13 @@ struct Program::Parts {
 
     void HandOver() {
         trayForm.Load();
-        if (!trayForm.Loaded() || runtime.HasEnded()) return;
+        if (!trayForm.IsLoaded() || runtime.HasEnded()) return;
         if (std::exchange(editorWanted, false)) edit.Show();
         // Someone else's change of the list file is read again, and reaches the popup and the
         // editor, within a moment.
         listFileWatcher = std::make_unique<ListFileWatcher>(
             QFile::decodeName(QByteArray::fromStdString(module1.ListFilePath())), [this] {
-                if (trayForm.Loaded() && !runtime.HasEnded()) module1.ReloadIfChangedOnDisk();
+                if (trayForm.IsLoaded() && !runtime.HasEnded()) module1.ReloadIfChangedOnDisk();
             });
     }
 };
@@ -112,12 +112,12 @@ void Program::TakeRequest(const std::string& request) {
     if (p.runtime.HasEnded()) return;
     if (request == "edit") {
         // Before the tray form has taken over, the editor opens right after it.
-        if (p.trayForm.Loaded()) {
+        if (p.trayForm.IsLoaded()) {
             p.edit.Show();
         } else {
             p.editorWanted = true;
         }
-    } else if (request == "menu" && p.trayForm.Loaded()) {
+    } else if (request == "menu" && p.trayForm.IsLoaded()) {
         p.tray.ActAsIfRightButtonReleased();
     }
 }

@@ -51,7 +51,7 @@ public:
     void Load();
     // Raises Form_QueryUnload, then destroys the form with its controls.
     void Unload(UnloadMode mode = vbFormCode);
-    bool Loaded() const { return form_ != nullptr; }
+    bool IsLoaded() const { return form_ != nullptr; }
     // Unloads the form for that reason, which takes the icon away, and ends the program: what
     // Exit does, and what the system's request to end does.
     void EndProgram(UnloadMode mode);

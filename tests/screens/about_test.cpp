@@ -182,7 +182,7 @@ TEST_F(AboutTest, OkAndTheCloseBoxUnloadTheBoxWhileSystemInfoLeavesItOpen) {
         runtime.WhileModal = c.act;
         about.ShowModal();
         EXPECT_EQ(runtime.Find("frmAbout") != nullptr, c.staysOpen);
-        EXPECT_EQ(about.Loaded(), c.staysOpen);
+        EXPECT_EQ(about.IsLoaded(), c.staysOpen);
         about.Unload();
     }
 }
