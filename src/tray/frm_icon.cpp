@@ -51,20 +51,16 @@ struct frmIcon::Controls {
     std::unique_ptr<MenuControlArray> mnuLaunch;
 };
 
-frmIcon::frmIcon(Services services, Module1& module1) : services_(services), module1_(module1) {
-    // The program list rebuilds the launch items through these; they do nothing while the form
-    // is not loaded.
-    module1_.Hooks().ClearLaunchMenu = [this] {
-        if (IsLoaded()) ClearLaunchMenu(*form_->mnuLaunch);
-    };
-    module1_.Hooks().BuildLaunchMenu = [this] {
-        if (IsLoaded()) BuildLaunchMenu(module1_, *form_->mnuLaunch);
-    };
+frmIcon::frmIcon(Services services, Module1& module1) : services_(services), module1_(module1) {}
+
+frmIcon::~frmIcon() = default;
+
+void frmIcon::ClearLaunchItems() {
+    if (IsLoaded()) ClearLaunchMenu(*form_->mnuLaunch);
 }
 
-frmIcon::~frmIcon() {
-    module1_.Hooks().ClearLaunchMenu = nullptr;
-    module1_.Hooks().BuildLaunchMenu = nullptr;
+void frmIcon::BuildLaunchItems() {
+    if (IsLoaded()) BuildLaunchMenu(module1_, *form_->mnuLaunch);
 }
 
 void frmIcon::CreateControls() {

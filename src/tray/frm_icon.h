@@ -56,6 +56,11 @@ public:
     // Exit does, and what the system's request to end does.
     void EndProgram(UnloadMode mode);
 
+    // Take the launch items away and build them again from the program list, as the list's
+    // ClearLaunchMenu and BuildLaunchMenu hooks ask; they do nothing while the form is unloaded.
+    void ClearLaunchItems();
+    void BuildLaunchItems();
+
     // Set where the program is put together: what the Edit and About items open (the editor
     // modeless, the About box modal).
     std::function<void()> ShowEditor;
