@@ -37,6 +37,8 @@ AppInfo RunningAppInfo() {
 
 // Declared in the order they are built: each part only uses parts above it.
 struct Program::Parts {
+    explicit Parts(std::string path) : listFilePath(std::move(path)) {}
+
     std::string listFilePath;
     AppInfo app = RunningAppInfo();
     // One icon, its pictures shared by the windows, the tray and the application.
