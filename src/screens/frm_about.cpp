@@ -15,12 +15,6 @@ constexpr std::int16_t kFalse = 0;
 constexpr std::int32_t kKeyAccess = 0x2003F;
 constexpr std::int32_t kValueBufferSize = 1024;
 
-// Where the system's information tool is recorded: its full path, else the folder holding it.
-constexpr const char* gREGKEYSYSINFO = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
-constexpr const char* gREGVALSYSINFO = "PATH";
-constexpr const char* gREGKEYSYSINFOLOC = "SOFTWARE\\Microsoft\\Shared Tools Location";
-constexpr const char* gREGVALSYSINFOLOC = "MSINFO";
-constexpr const char* kSysInfoFile = "\\MSINFO32.EXE";
 constexpr const char* kSysInfoUnavailable = "System Information Is Unavailable At This Time";
 
 constexpr const char* kCrLf = "\r\n";
@@ -150,19 +144,20 @@ void frmAbout::StartSysInfo() {
     WithErrorTrap(
         [&] {
             HKEY root = HKEY_LOCAL_MACHINE;
-            std::string key = gREGKEYSYSINFO;
-            std::string value = gREGVALSYSINFO;
+            std::string key = kSysInfoKey;
+            std::string value = kSysInfoValue;
             if (GetKeyValue(root, key, value, SysInfoPath)) {
                 // Started as read: a path that names no program fails in Shell.
                 services_.shell.Shell(SysInfoPath, vbNormalFocus);
                 started = true;
                 return;
             }
-            key = gREGKEYSYSINFOLOC;
-            value = gREGVALSYSINFOLOC;
+            key = kSysInfoLocationKey;
+            value = kSysInfoLocationValue;
             if (GetKeyValue(root, key, value, SysInfoPath)) {
-                if (!services_.files.Dir(SysInfoPath + kSysInfoFile).empty()) {
-                    SysInfoPath += kSysInfoFile;
+                const std::string program = std::string("\\") + kSysInfoProgram;
+                if (!services_.files.Dir(SysInfoPath + program).empty()) {
+                    SysInfoPath += program;
                     services_.shell.Shell(SysInfoPath, vbNormalFocus);
                     started = true;
                 }

@@ -220,6 +220,33 @@ TEST_F(TrayStatusNotifierEndToEnd, TheItemRegistersAndItsExportedMenuLaunchesThe
     EXPECT_EQ(session_->WaitForProgramExit(), 0);
 }
 
+// The first start on a fresh home, with the program's menu entry installed: there is no list
+// file, so the program writes the sample entry and shows it, and registers itself to start at
+// login by copying its menu entry to the autostart folder.
+TEST_F(TrayStatusNotifierEndToEnd, TheFirstStartWritesTheSampleEntryAndTheAutostartEntry) {
+    fs::remove(ListFile());
+    const fs::path installed = session_->DataHome() / "applications" / "ostrevane.desktop";
+    fs::create_directories(installed.parent_path());
+    fs::copy_file(OSTREVANE_DESKTOP_ENTRY, installed);
+    const fs::path autostart = session_->ConfigHome() / "autostart" / "Ostrevane.desktop";
+    ASSERT_FALSE(fs::exists(autostart));
+
+    session_->StartProgram(OSTREVANE_EXECUTABLE);
+    const auto [item, menuPath] = WaitForItemAndMenu();
+    ASSERT_FALSE(menuPath.isEmpty()) << "the program never registered a StatusNotifierItem";
+    const QStringList expected = {"SampleProg", "-", "Edit Program List", "About Ostrel",
+                                  "Exit Ostrel"};
+    QStringList shown;
+    EXPECT_TRUE(WaitServing([&] {
+        shown = ShownItems(item, menuPath, nullptr);
+        return shown == expected;
+    })) << shown.join(" | ").toStdString();
+    EXPECT_EQ(Bytes(ListFile()), "\"SampleProg\",\"path\",0\r\n");
+    EXPECT_EQ(Bytes(autostart), Bytes(installed));
+    EXPECT_FALSE(Bytes(installed).empty());
+    EXPECT_TRUE(session_->ProgramRunning());
+}
+
 // Someone else edits the list file while the program runs: the host's menu follows within two
 // seconds, and a broken line is reported and kept, as at start-up.
 TEST_F(TrayStatusNotifierEndToEnd, HandEditsOfTheListFileReachTheMenuWithinTwoSeconds) {

@@ -135,7 +135,7 @@ TEST_F(Module1ListOperations, RemoveOutsideTheListRaisesError9AndChangesNothing)
 }
 
 TEST_F(Module1ListOperations, RemovingTheLastEntryEmptiesListAndFileAndTheNextStartSetsUpAgain) {
-    windowsFolder.CreateFile("C:\\WINDOWS\\Start Menu\\Programs\\OSTREV~1.lnk");
+    windowsFolder.CreateFile(kProgramShortcutPath);
     LoadEntries({{"Only", "o", 0}});
     list.RemoveProgram(1);
     EXPECT_TRUE(list.IsEmpty());
