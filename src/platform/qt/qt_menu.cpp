@@ -115,6 +115,11 @@ void QtMenu::RemoveItem(const MenuItem& item) {
     places_.erase(place);
     QAction* action = (*at)->Action();
     items_.erase(at);
+    // The mark goes with its item; the action may come back as another item's.
+    if (action == defaultAction_) {
+        defaultAction_ = nullptr;
+        if (menu_) menu_->setDefaultAction(nullptr);
+    }
     if (inMenu_.remove(action) && menu_) {
         retired_.push_back(action);
         Changed();
