@@ -61,6 +61,8 @@ private:
 struct OpenEditor {
     explicit OpenEditor(ListFolder& folder)
         : list({folder.Files(), boxes, windowsFolder}, folder.Path()) {
+        list.Hooks().ClearLaunchMenu = [this] { icon.ClearLaunchItems(); };
+        list.Hooks().BuildLaunchMenu = [this] { icon.BuildLaunchItems(); };
         list.Hooks().Populate_List = [this] { frmEdit.Populate_List(); };
         icon.Load();  // loads the list and builds the launch items
         frmEdit.Show();

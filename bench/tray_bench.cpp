@@ -85,7 +85,7 @@ void BM_TrayFormLoad(benchmark::State& state) {
         Module1 module1({files, boxes, windowsFolder}, listFile);
         frmIcon icon({runtime, tray, tray, tray, shell, boxes}, module1);
         icon.Load();
-        benchmark::DoNotOptimize(icon.Loaded());
+        benchmark::DoNotOptimize(icon.IsLoaded());
 
         state.PauseTiming();
         if (icon.mnuLaunch().UBound() != state.range(0)) state.SkipWithError("items missing");

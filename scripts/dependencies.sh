@@ -28,6 +28,10 @@ OSTREVANE_TEST_PACKAGES=(
 OSTREVANE_FUZZ_PACKAGES=(
     clang-14 libclang-rt-14-dev
 )
+# The checks of the sources before the build: clang-format and clang-tidy.
+OSTREVANE_CHECK_PACKAGES=(
+    clang-format-14 clang-tidy-14
+)
 # The Windows build: the mingw-w64 cross compiler (POSIX threads), GoogleTest's sources to build
 # with it, Wine to run the Windows tests, a virtual X server for the tests of the windows, NSIS
 # for the installer, and an XEmbed tray with xdotool for the end-to-end tests.

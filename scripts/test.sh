@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
-# Builds Ostrevane and runs every test: the unit, offscreen Qt and end-to-end tests with
-# warnings as errors, then the unit and Qt tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then builds the fuzz targets with clang and runs each for a bounded
+# Checks the sources' format, builds Ostrevane and runs clang-tidy on its sources, and runs every
+# test: the unit, Linux-layer, offscreen Qt and end-to-end tests with warnings as errors, then the
+# unit, Linux-layer and Qt tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# builds the fuzz targets with clang and runs each for a bounded
 # time (OSTREVANE_FUZZ_SECONDS, 60 by default), and last cross-builds the Windows program and
 # runs its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/dependencies.sh
 ostrevane_require_packages "${OSTREVANE_BUILD_PACKAGES[@]}" "${OSTREVANE_TEST_PACKAGES[@]}" \
-    "${OSTREVANE_FUZZ_PACKAGES[@]}"
+    "${OSTREVANE_FUZZ_PACKAGES[@]}" "${OSTREVANE_CHECK_PACKAGES[@]}"
 
 jobs=$(nproc)
 
+echo "== Format (clang-format, .clang-format)"
+find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format-14 --dry-run --Werror
+
 echo "== Build with warnings as errors"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREVANE_WERROR=ON
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREVANE_WERROR=ON \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build build/test
+echo "== clang-tidy over the program's sources (.clang-tidy), findings are errors"
+# The program's own sources only: the tests and benchmarks would double the time and are checked
+# by the compiler's warnings and the sanitizers.
+run-clang-tidy-14 -p build/test -quiet -j "$jobs" "$PWD/src/"
 echo "== All tests"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
@@ -24,8 +34,9 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTREVANE_WERRO
 cmake --build build/sanitize
 echo "== Unit and Qt tests under the sanitizers"
 # Qt and the system libraries it loads keep some allocations until exit by design; leaks are
-# looked for in the unit tests, which run the project's own code alone.
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -L unit
+# looked for in the unit and Linux-layer tests, which start no Qt GUI application.
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize --output-on-failure -j "$jobs" \
+    -L '^(unit|linux)$'
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -L qt
 
 echo "== Fuzz targets, built with clang, each run for a bounded time"

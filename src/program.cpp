@@ -37,6 +37,8 @@ AppInfo RunningAppInfo() {
 
 // Declared in the order they are built: each part only uses parts above it.
 struct Program::Parts {
+    explicit Parts(std::string path) : listFilePath(std::move(path)) {}
+
     std::string listFilePath;
     AppInfo app = RunningAppInfo();
     // One icon, its pictures shared by the windows, the tray and the application.
@@ -47,12 +49,23 @@ struct Program::Parts {
     QtWindowsFolder windowsFolder;
     QtTray tray{runtime, icon, {}};
     LinuxShell shell;
-    Module1 module1{{files, boxes, windowsFolder}, listFilePath};
-    frmIcon trayForm{{runtime, tray, tray, tray, shell, boxes}, module1};
-    frmEdit edit{{runtime, module1, boxes}};
+    Module1 module1{{.files = files, .boxes = boxes, .windowsFolder = windowsFolder}, listFilePath};
+    frmIcon trayForm{{.runtime = runtime,
+                      .windows = tray,
+                      .notifyIcons = tray,
+                      .menus = tray,
+                      .shell = shell,
+                      .boxes = boxes},
+                     module1};
+    frmEdit edit{{.forms = runtime, .list = module1, .boxes = boxes}};
     LinuxRegistry registry;
     QtFileLookup fileLookup;
-    frmAbout about{{runtime, boxes, registry, fileLookup, shell}, app};
+    frmAbout about{{.runtime = runtime,
+                    .messageBoxes = boxes,
+                    .registry = registry,
+                    .files = fileLookup,
+                    .shell = shell},
+                   app};
     // Set once the tray form has loaded the list: its file is watched from then on.
     std::unique_ptr<ListFileWatcher> listFileWatcher;
     // The start-up form; its hand-over loads the tray form.
@@ -63,13 +76,13 @@ struct Program::Parts {
 
     void HandOver() {
         trayForm.Load();
-        if (!trayForm.Loaded() || runtime.HasEnded()) return;
+        if (!trayForm.IsLoaded() || runtime.HasEnded()) return;
         if (std::exchange(editorWanted, false)) edit.Show();
         // Someone else's change of the list file is read again, and reaches the popup and the
         // editor, within a moment.
         listFileWatcher = std::make_unique<ListFileWatcher>(
             QFile::decodeName(QByteArray::fromStdString(module1.ListFilePath())), [this] {
-                if (trayForm.Loaded() && !runtime.HasEnded()) module1.ReloadIfChangedOnDisk();
+                if (trayForm.IsLoaded() && !runtime.HasEnded()) module1.ReloadIfChangedOnDisk();
             });
     }
 };
@@ -90,10 +103,13 @@ Program::Program(std::string listFilePath) {
         p.trayForm.EndProgram(cause == QtSessionEnd::Cause::Signal ? vbAppTaskManager
                                                                    : vbAppWindows);
     };
-    p.trayForm.ShowAboutModal = [&p] { p.about.ShowModal(); };
-    // "Edit Program List" opens the editor; every change of the list refills its program box
-    // while it is loaded.
+    // "Edit Program List" opens the editor modeless, "About Ostrel" the About box modal.
     p.trayForm.ShowEditor = [&p] { p.edit.Show(); };
+    p.trayForm.ShowAboutModal = [&p] { p.about.ShowModal(); };
+    // Every change of the list rebuilds the popup's launch items, and refills the editor's
+    // program box while it is loaded.
+    p.module1.Hooks().ClearLaunchMenu = [&p] { p.trayForm.ClearLaunchItems(); };
+    p.module1.Hooks().BuildLaunchMenu = [&p] { p.trayForm.BuildLaunchItems(); };
     p.module1.Hooks().Populate_List = [&p] { p.edit.Populate_List(); };
     p.module1.Hooks().ListReloaded = [&p](const auto& newPosition) {
         p.edit.ListReloaded(newPosition);
@@ -112,12 +128,12 @@ void Program::TakeRequest(const std::string& request) {
     if (p.runtime.HasEnded()) return;
     if (request == "edit") {
         // Before the tray form has taken over, the editor opens right after it.
-        if (p.trayForm.Loaded()) {
+        if (p.trayForm.IsLoaded()) {
             p.edit.Show();
         } else {
             p.editorWanted = true;
         }
-    } else if (request == "menu" && p.trayForm.Loaded()) {
+    } else if (request == "menu" && p.trayForm.IsLoaded()) {
         p.tray.ActAsIfRightButtonReleased();
     }
 }

@@ -38,10 +38,6 @@ set_tests_properties(wine_unmanaged_windows PROPERTIES
 # test case would cost more than the tests themselves. --gtest_brief prints only the failures.
 function(ostrevane_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    # Tests of the Qt and Linux layer are Linux-only; that layer is not built here.
-    if("ostrevane_platform_qt" IN_LIST ARG_LIBS)
-        return()
-    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main ostrevane_options)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -52,8 +48,10 @@ function(ostrevane_add_test name)
         LABELS unit)
 endfunction()
 
-# The Qt layer and its offscreen tests exist only on Linux.
+# The Qt and Linux layer and its tests exist only on Linux.
 function(ostrevane_add_qt_test name)
+endfunction()
+function(ostrevane_add_linux_test name)
 endfunction()
 
 add_subdirectory(platform)

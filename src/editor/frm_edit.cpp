@@ -260,8 +260,7 @@ void frmEdit::cmdRemove_Click() {
     if (services_.boxes.MsgBox(prompt, vbOKCancelQuestion) == vbCancel || !StillOpen()) return;
     // The list may have been read again while the box was open; the selection followed the
     // entry, and is gone if the entry is.
-    if (window_.lstPrograms->ListIndex() < 0 ||
-        !services_.list.RemoveProgram(SelectedPosition())) {
+    if (window_.lstPrograms->ListIndex() < 0 || !services_.list.RemoveProgram(SelectedPosition())) {
         if (StillOpen()) services_.boxes.MsgBox(kNotRemovedChangedOnDisk, vbExclamation);
     }
 }

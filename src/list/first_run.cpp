@@ -13,11 +13,6 @@ namespace {
 
 const Entry kSampleEntry{"SampleProg", "path", 0};
 
-// The program's own Start Menu shortcut and the place that starts it at login, both inside the
-// Windows folder.
-constexpr char kShortcutSource[] = "Start Menu\\Programs\\OSTREV~1.lnk";
-constexpr char kShortcutTarget[] = "Start Menu\\Programs\\StartUp\\Ostrevane.lnk";
-
 constexpr std::uint32_t kWinDirBufferSize = 255;
 
 }  // namespace
@@ -49,8 +44,8 @@ void Module1::RunFirstRunSetUp() {
             const std::string sourceFolder = GetWinDir();
             const std::string targetFolder = GetWinDir();
             if (sourceFolder.empty() || targetFolder.empty()) return;
-            services_.windowsFolder.FileCopy(sourceFolder + kShortcutSource,
-                                             targetFolder + kShortcutTarget);
+            services_.windowsFolder.FileCopy(sourceFolder + kProgramShortcut,
+                                             targetFolder + kStartUpShortcut);
         },
         [](int) {
             // No shortcut to copy (the program was never installed) or a copy that failed: the

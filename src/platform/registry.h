@@ -18,6 +18,15 @@ constexpr std::int32_t REG_SZ = 1;
 constexpr std::int32_t REG_EXPAND_SZ = 2;
 constexpr std::int32_t REG_DWORD = 4;
 
+// Where the system's information tool is recorded: its full path in kSysInfoKey's value
+// kSysInfoValue; else the folder holding kSysInfoProgram in kSysInfoLocationKey's value
+// kSysInfoLocationValue. Both keys lie below HKEY_LOCAL_MACHINE.
+inline constexpr char kSysInfoKey[] = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+inline constexpr char kSysInfoValue[] = "PATH";
+inline constexpr char kSysInfoLocationKey[] = "SOFTWARE\\Microsoft\\Shared Tools Location";
+inline constexpr char kSysInfoLocationValue[] = "MSINFO";
+inline constexpr char kSysInfoProgram[] = "MSINFO32.EXE";
+
 // A read-only view of the system registry with the Win32 calling contract: every call returns
 // 0 on success and an error code otherwise. Key paths, value names and value bytes are 8-bit
 // text.

@@ -5,12 +5,18 @@ namespace ostrevane {
 namespace {
 std::string DefaultDescription(int number) {
     switch (number) {
-        case kInvalidProcedureCall: return "Invalid procedure call or argument";
-        case kOverflow: return "Overflow";
-        case kSubscriptOutOfRange: return "Subscript out of range";
-        case kFileNotFound: return "File not found";
-        case kPathFileAccessError: return "Path/File access error";
-        default: return "Run-time error";
+        case kInvalidProcedureCall:
+            return "Invalid procedure call or argument";
+        case kOverflow:
+            return "Overflow";
+        case kSubscriptOutOfRange:
+            return "Subscript out of range";
+        case kFileNotFound:
+            return "File not found";
+        case kPathFileAccessError:
+            return "Path/File access error";
+        default:
+            return "Run-time error";
     }
 }
 }  // namespace

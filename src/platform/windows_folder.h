@@ -5,6 +5,12 @@
 
 namespace ostrevane {
 
+// The program's own Start Menu shortcut, and the copy of it that starts the program at login:
+// paths inside the Windows folder, which the first-run set-up copies one to the other and the
+// platform recognises.
+inline constexpr char kProgramShortcut[] = "Start Menu\\Programs\\OSTREV~1.lnk";
+inline constexpr char kStartUpShortcut[] = "Start Menu\\Programs\\StartUp\\Ostrevane.lnk";
+
 // The Windows folder and the shortcut copy of the first-run set-up. On Linux the folder is a
 // virtual one, and copying its Start Menu shortcuts registers the program to start at login.
 class WindowsFolder {

@@ -15,12 +15,6 @@ constexpr std::int16_t kFalse = 0;
 constexpr std::int32_t kKeyAccess = 0x2003F;
 constexpr std::int32_t kValueBufferSize = 1024;
 
-// Where the system's information tool is recorded: its full path, else the folder holding it.
-constexpr const char* gREGKEYSYSINFO = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
-constexpr const char* gREGVALSYSINFO = "PATH";
-constexpr const char* gREGKEYSYSINFOLOC = "SOFTWARE\\Microsoft\\Shared Tools Location";
-constexpr const char* gREGVALSYSINFOLOC = "MSINFO";
-constexpr const char* kSysInfoFile = "\\MSINFO32.EXE";
 constexpr const char* kSysInfoUnavailable = "System Information Is Unavailable At This Time";
 
 constexpr const char* kCrLf = "\r\n";
@@ -85,55 +79,47 @@ void frmAbout::Unload() {
 }
 
 void frmAbout::CreateControls() {
-    FormSpec design;
-    design.name = "frmAbout";
-    design.clientWidth = 5730;
-    design.clientHeight = 4275;
-    design.titleBar = true;
-    design.showInTaskbar = false;
-    design.programIcon = true;  // centred: no position given
-    form_ = services_.runtime.CreateForm(design);
+    form_ = services_.runtime.CreateForm({
+        .name = "frmAbout",
+        .clientWidth = 5730,
+        .clientHeight = 4275,
+        .titleBar = true,
+        .showInTaskbar = false,
+        .programIcon = true,  // centred: no position given
+    });
 
-    form_->AddImage(ImageSpec{"picIcon", {240, 120, 540, 540}, false});
-
-    LabelSpec title;
-    title.name = "lblTitle";
-    title.rect = {1050, 195, 3285, 480};
-    title.font = FontSpec{"MS Sans Serif", 18.0f, true};
-    title.foreColor = 0x000000;
-    lblTitle_ = &form_->AddLabel(title);
-
-    LabelSpec version;
-    version.name = "lblVersion";
-    version.rect = {4440, 360, 1125, 225};
-    lblVersion_ = &form_->AddLabel(version);
-
-    LabelSpec description;
-    description.name = "lblDescription";
-    description.rect = {210, 840, 4965, 2730};
-    description.wordWrap = true;
-    description.foreColor = 0x000000;
-    lblDescription_ = &form_->AddLabel(description);
+    form_->AddImage({.name = "picIcon", .rect = {240, 120, 540, 540}, .stretch = false});
+    lblTitle_ = &form_->AddLabel({.name = "lblTitle",
+                                  .rect = {1050, 195, 3285, 480},
+                                  .font = {"MS Sans Serif", 18.0f, true},
+                                  .foreColor = 0x000000});
+    lblVersion_ = &form_->AddLabel({.name = "lblVersion", .rect = {4440, 360, 1125, 225}});
+    lblDescription_ = &form_->AddLabel({.name = "lblDescription",
+                                        .rect = {210, 840, 4965, 2730},
+                                        .wordWrap = true,
+                                        .foreColor = 0x000000});
 
     // The etched separator above the buttons: a grey line with a white one below it.
-    form_->AddLine(LineSpec{"Line1(1)", 90, 3645, 5654, 3645, 0x808080, 1});
-    form_->AddLine(LineSpec{"Line1(0)", 105, 3660, 5654, 3660, 0xFFFFFF, 2});
+    form_->AddLine(
+        {.name = "Line1(1)", .x1 = 90, .y1 = 3645, .x2 = 5654, .y2 = 3645, .color = 0x808080});
+    form_->AddLine({.name = "Line1(0)",
+                    .x1 = 105,
+                    .y1 = 3660,
+                    .x2 = 5654,
+                    .y2 = 3660,
+                    .color = 0xFFFFFF,
+                    .widthPixels = 2});
 
-    ButtonSpec ok;
-    ok.name = "cmdOK";
-    ok.rect = {4245, 3840, 1260, 345};
-    ok.caption = "OK";
-    ok.tabIndex = 0;
-    ok.isDefault = true;
-    ok.isCancel = true;
-    CommandButton& cmdOK = form_->AddButton(ok);
-
-    ButtonSpec sysInfo;
-    sysInfo.name = "cmdSysInfo";
-    sysInfo.rect = {2880, 3840, 1245, 345};
-    sysInfo.caption = "&System Info...";
-    sysInfo.tabIndex = 1;
-    CommandButton& cmdSysInfo = form_->AddButton(sysInfo);
+    CommandButton& cmdOK = form_->AddButton({.name = "cmdOK",
+                                             .rect = {4245, 3840, 1260, 345},
+                                             .caption = "OK",
+                                             .tabIndex = 0,
+                                             .isDefault = true,
+                                             .isCancel = true});
+    CommandButton& cmdSysInfo = form_->AddButton({.name = "cmdSysInfo",
+                                                  .rect = {2880, 3840, 1245, 345},
+                                                  .caption = "&System Info...",
+                                                  .tabIndex = 1});
 
     form_->SetFocusTo("cmdOK");
     cmdOK.Click = [this] { cmdOK_Click(); };
@@ -158,19 +144,20 @@ void frmAbout::StartSysInfo() {
     WithErrorTrap(
         [&] {
             HKEY root = HKEY_LOCAL_MACHINE;
-            std::string key = gREGKEYSYSINFO;
-            std::string value = gREGVALSYSINFO;
+            std::string key = kSysInfoKey;
+            std::string value = kSysInfoValue;
             if (GetKeyValue(root, key, value, SysInfoPath)) {
                 // Started as read: a path that names no program fails in Shell.
                 services_.shell.Shell(SysInfoPath, vbNormalFocus);
                 started = true;
                 return;
             }
-            key = gREGKEYSYSINFOLOC;
-            value = gREGVALSYSINFOLOC;
+            key = kSysInfoLocationKey;
+            value = kSysInfoLocationValue;
             if (GetKeyValue(root, key, value, SysInfoPath)) {
-                if (!services_.files.Dir(SysInfoPath + kSysInfoFile).empty()) {
-                    SysInfoPath += kSysInfoFile;
+                const std::string program = std::string("\\") + kSysInfoProgram;
+                if (!services_.files.Dir(SysInfoPath + program).empty()) {
+                    SysInfoPath += program;
                     services_.shell.Shell(SysInfoPath, vbNormalFocus);
                     started = true;
                 }

@@ -34,7 +34,7 @@ public:
     void ShowModal();
     void Load();
     void Unload();
-    bool Loaded() const { return form_ != nullptr; }
+    bool IsLoaded() const { return form_ != nullptr; }
 
     // Starts the system's information tool, or says that it cannot; the box stays open.
     void StartSysInfo();

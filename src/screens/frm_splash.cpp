@@ -30,40 +30,43 @@ void frmSplash::Unload() {
 }
 
 void frmSplash::CreateControls() {
-    FormSpec design;
-    design.name = "frmSplash";
-    design.caption = "";
-    design.clientWidth = 7305;
-    design.clientHeight = 3720;
-    design.titleBar = false;
-    design.showInTaskbar = false;
-    design.position = std::make_pair(1065, 1740);  // not centred
-    design.systemBackColor = 3;                    // inactive title bar
-    design.keyPreview = true;
-    form_ = runtime_.CreateForm(design);
+    form_ = runtime_.CreateForm({
+        .name = "frmSplash",
+        .caption = "",
+        .clientWidth = 7305,
+        .clientHeight = 3720,
+        .titleBar = false,
+        .showInTaskbar = false,
+        .position = std::pair{1065, 1740},  // not centred
+        .systemBackColor = 3,               // inactive title bar
+        .keyPreview = true,
+    });
 
-    const auto label = [this](const char* name, TwipsRect rect, float size, bool bold,
-                              TextAlignment alignment, bool autoSize) -> Label& {
-        LabelSpec l;
-        l.name = name;
-        l.rect = rect;
-        l.font = FontSpec{"Arial", size, bold};
-        l.alignment = alignment;
-        l.autoSize = autoSize;
-        return form_->AddLabel(l);
-    };
-    lblProductName_ =
-        &label("lblProductName", {1320, 120, 5385, 765}, 32.25f, true, TextAlignment::Center, true);
-    form_->AddImage(ImageSpec{"Image1", {600, 840, 1080, 1560}, true});
-    lblPlatform_ =
-        &label("lblPlatform", {7230, 2040, 2880, 360}, 15.75f, true, TextAlignment::Right, true);
+    lblProductName_ = &form_->AddLabel({.name = "lblProductName",
+                                        .rect = {1320, 120, 5385, 765},
+                                        .font = {"Arial", 32.25f, true},
+                                        .alignment = TextAlignment::Center,
+                                        .autoSize = true});
+    form_->AddImage({.name = "Image1", .rect = {600, 840, 1080, 1560}, .stretch = true});
+    lblPlatform_ = &form_->AddLabel({.name = "lblPlatform",
+                                     .rect = {7230, 2040, 2880, 360},
+                                     .font = {"Arial", 15.75f, true},
+                                     .alignment = TextAlignment::Right,
+                                     .autoSize = true});
     lblPlatform_->SetCaption("For Windows 95/98");
-    lblVersion_ =
-        &label("lblVersion", {9210, 2400, 885, 285}, 12.0f, true, TextAlignment::Right, true);
-    lblCopyright_ =
-        &label("lblCopyright", {7695, 2760, 2415, 255}, 8.25f, false, TextAlignment::Right, false);
-    lblAuthor_ =
-        &label("lblAuthor", {7695, 3000, 2415, 255}, 8.25f, false, TextAlignment::Right, false);
+    lblVersion_ = &form_->AddLabel({.name = "lblVersion",
+                                    .rect = {9210, 2400, 885, 285},
+                                    .font = {"Arial", 12.0f, true},
+                                    .alignment = TextAlignment::Right,
+                                    .autoSize = true});
+    lblCopyright_ = &form_->AddLabel({.name = "lblCopyright",
+                                      .rect = {7695, 2760, 2415, 255},
+                                      .font = {"Arial", 8.25f, false},
+                                      .alignment = TextAlignment::Right});
+    lblAuthor_ = &form_->AddLabel({.name = "lblAuthor",
+                                   .rect = {7695, 3000, 2415, 255},
+                                   .font = {"Arial", 8.25f, false},
+                                   .alignment = TextAlignment::Right});
     tmrLoadControl_ = &form_->AddTimer("tmrLoadControl");
 
     tmrLoadControl_->Tick = [this] { tmrloadcontrol_Timer(); };

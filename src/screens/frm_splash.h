@@ -23,7 +23,7 @@ public:
     void Load();
     // Destroys the window with its controls and timer; no event of it follows.
     void Unload();
-    bool Loaded() const { return form_ != nullptr; }
+    bool IsLoaded() const { return form_ != nullptr; }
 
 private:
     void CreateControls();

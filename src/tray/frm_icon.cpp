@@ -51,20 +51,16 @@ struct frmIcon::Controls {
     std::unique_ptr<MenuControlArray> mnuLaunch;
 };
 
-frmIcon::frmIcon(Services services, Module1& module1) : services_(services), module1_(module1) {
-    // The program list rebuilds the launch items through these; they do nothing while the form
-    // is not loaded.
-    module1_.Hooks().ClearLaunchMenu = [this] {
-        if (Loaded()) ClearLaunchMenu(*form_->mnuLaunch);
-    };
-    module1_.Hooks().BuildLaunchMenu = [this] {
-        if (Loaded()) BuildLaunchMenu(module1_, *form_->mnuLaunch);
-    };
+frmIcon::frmIcon(Services services, Module1& module1) : services_(services), module1_(module1) {}
+
+frmIcon::~frmIcon() = default;
+
+void frmIcon::ClearLaunchItems() {
+    if (IsLoaded()) ClearLaunchMenu(*form_->mnuLaunch);
 }
 
-frmIcon::~frmIcon() {
-    module1_.Hooks().ClearLaunchMenu = nullptr;
-    module1_.Hooks().BuildLaunchMenu = nullptr;
+void frmIcon::BuildLaunchItems() {
+    if (IsLoaded()) BuildLaunchMenu(module1_, *form_->mnuLaunch);
 }
 
 void frmIcon::CreateControls() {
@@ -89,13 +85,13 @@ void frmIcon::CreateControls() {
 }
 
 void frmIcon::Load() {
-    if (Loaded()) return;
+    if (IsLoaded()) return;
     CreateControls();
     Form_Load();
 }
 
 void frmIcon::Unload(UnloadMode mode) {
-    if (!Loaded()) return;
+    if (!IsLoaded()) return;
     std::int16_t cancel = 0;
     Form_QueryUnload(cancel, mode);
     if (cancel != 0) return;
@@ -118,7 +114,7 @@ void frmIcon::Form_Load() {
     module1_.LoadList();
     // LoadList may have shown a warning box, and the program may have been ended while it was
     // open: the form is unloaded then, and there is nothing left to build.
-    if (!Loaded() || services_.runtime.HasEnded()) return;
+    if (!IsLoaded() || services_.runtime.HasEnded()) return;
     BuildLaunchMenu(module1_, *form_->mnuLaunch);
 }
 

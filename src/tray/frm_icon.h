@@ -51,10 +51,15 @@ public:
     void Load();
     // Raises Form_QueryUnload, then destroys the form with its controls.
     void Unload(UnloadMode mode = vbFormCode);
-    bool Loaded() const { return form_ != nullptr; }
+    bool IsLoaded() const { return form_ != nullptr; }
     // Unloads the form for that reason, which takes the icon away, and ends the program: what
     // Exit does, and what the system's request to end does.
     void EndProgram(UnloadMode mode);
+
+    // Take the launch items away and build them again from the program list, as the list's
+    // ClearLaunchMenu and BuildLaunchMenu hooks ask; they do nothing while the form is unloaded.
+    void ClearLaunchItems();
+    void BuildLaunchItems();
 
     // Set where the program is put together: what the Edit and About items open (the editor
     // modeless, the About box modal).

@@ -1,8 +1,6 @@
 #include "e2e/e2e_session.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,37 +14,10 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
+#include "e2e/spawn.h"
 
 namespace ostrevane::e2e {
 namespace fs = std::filesystem;
-
-namespace {
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-// Reads one line from `fd`, waiting at most `timeout`.
-std::optional<std::string> ReadLine(int fd, std::chrono::milliseconds timeout) {
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, 100) <= 0) continue;
-        char c = 0;
-        const ssize_t got = read(fd, &c, 1);
-        if (got <= 0) return std::nullopt;
-        if (c == '\n') return line;
-        line += c;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -125,57 +96,6 @@ std::string E2eSession::StartSessionBus() {
     return busAddress_;
 }
 
-pid_t E2eSession::Spawn(const std::vector<std::string>& command,
-                        const std::map<std::string, std::string>& environment, const fs::path& log,
-                        int keepOpenFd) const {
-    std::vector<std::string> arguments = command;
-    std::map<std::string, std::string> merged;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        const std::size_t equals = text.find('=');
-        if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
-    }
-    for (const auto& [key, value] : environment) merged[key] = value;
-    std::vector<std::string> environmentTexts;
-    for (const auto& [key, value] : merged) environmentTexts.push_back(key + "=" + value);
-    std::vector<char*> argv = Pointers(arguments);
-    std::vector<char*> envp = Pointers(environmentTexts);
-    const pid_t parent = getpid();
-
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        // Whatever happens to the test, nothing it started outlives it.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(127);
-        setpgid(0, 0);
-        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (out >= 0) {
-            dup2(out, STDOUT_FILENO);
-            dup2(out, STDERR_FILENO);
-        }
-        const int in = open("/dev/null", O_RDONLY);
-        if (in >= 0) dup2(in, STDIN_FILENO);
-        for (int fd = 3; fd < 1024; ++fd) {
-            if (fd != keepOpenFd) close(fd);
-        }
-        execvpe(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-void E2eSession::Stop(pid_t& pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    const bool ended = WaitUntil([&] { return waitpid(pid, nullptr, WNOHANG) != 0; }, 5s);
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    pid = -1;
-}
-
 void E2eSession::StartTray() {
     if (tray_ > 0) return;
     tray_ = Spawn(
@@ -196,8 +116,8 @@ void E2eSession::StartWindowManager(WindowManager kind) {
     } else {
         windowManager_ = Spawn({"openbox"}, Environment(), artefacts_ / (name_ + "-openbox.log"));
     }
-    const bool announced = WaitUntil(
-        [&] { return !Property("-root", "_NET_SUPPORTING_WM_CHECK").empty(); }, 20s);
+    const bool announced =
+        WaitUntil([&] { return !Property("-root", "_NET_SUPPORTING_WM_CHECK").empty(); }, 20s);
     if (!announced) throw std::runtime_error("the window manager did not start");
     // xfwm4 announces itself before it has finished starting, and dies (BadGC) when it frames a
     // window in that time; no property tells when it is done.
@@ -333,7 +253,7 @@ std::string E2eSession::Run(const std::vector<std::string>& command) const {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return {};
     std::vector<std::string> arguments = command;
-    std::vector<char*> argv = Pointers(arguments);
+    std::vector<char*> argv = ExecArray(arguments);
     const std::string display = display_;
     const pid_t pid = fork();
     if (pid == 0) {

@@ -54,7 +54,6 @@ public:
     // started on it from then on.
     std::string StartSessionBus();
 
-
     // The XEmbed tray, a panel at the top right of the screen.
     void StartTray();
     void StopTray();
@@ -124,10 +123,6 @@ public:
     std::string Run(const std::vector<std::string>& command) const;
 
 private:
-    pid_t Spawn(const std::vector<std::string>& command,
-                const std::map<std::string, std::string>& environment,
-                const std::filesystem::path& log, int keepOpenFd = -1) const;
-    static void Stop(pid_t& pid);
     std::map<std::string, std::string> Environment() const;
 
     std::string name_;

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <thread>
 
-#include "e2e/e2e_session.h"
+#include "e2e/e2e_fixture.h"
 
 namespace ostrevane::e2e {
 namespace {
@@ -16,33 +14,19 @@ namespace fs = std::filesystem;
 
 // The real program with an XEmbed tray and a list of two entries, each a small script that
 // leaves a marker file when it runs; a third script waits to be added through the editor.
-class EditorEndToEnd : public ::testing::Test {
+class EditorEndToEnd : public EndToEndTest {
 protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        session_ = std::make_unique<E2eSession>(std::string("editor-") + test->name(),
-                                                OSTREVANE_E2E_ARTEFACTS);
-        for (const char* name : {"first", "second", "third"}) {
-            std::ofstream(Script(name)) << "#!/bin/sh\ntouch \"" << Marker(name).string() << "\"\n";
-            chmod(Script(name).c_str(), 0755);
-        }
-        std::ofstream(ListFile(), std::ios::binary)
-            << Record("First", "first", 0) << Record("Second", "second", 1);
+    EditorEndToEnd() {
+        for (const char* name : {"first", "second", "third"}) WriteMarkerScript(name);
+        WriteList(ScriptRecord("First", "first", 0) + ScriptRecord("Second", "second", 1));
     }
 
     fs::path Script(const std::string& name) const { return session_->Root() / (name + ".sh"); }
-    fs::path Marker(const std::string& name) const { return session_->Root() / (name + ".ran"); }
-    fs::path ListFile() const { return session_->AppFolder() / "Progams.lst"; }
-    std::string Record(const std::string& name, const std::string& script, int style) const {
-        return "\"" + name + "\",\"" + Script(script).string() + "\"," + std::to_string(style) +
-               "\r\n";
+    // A line of the list file that starts one of the scripts.
+    std::string ScriptRecord(const std::string& name, const std::string& script, int style) const {
+        return Record(name, Script(script).string(), style);
     }
-    std::string ListFileBytes() const {
-        std::ifstream in(ListFile(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
+    std::string ListFileBytes() const { return Bytes(ListFile()); }
 
     // Opens the popup on the tray icon and chooses an item counted from the bottom (1: Exit).
     void ChooseFromBottom(int fromBottom) const {
@@ -119,8 +103,6 @@ protected:
         ClickEdit(editor);
         return FieldText(editor, Field::Name);
     }
-
-    std::unique_ptr<E2eSession> session_;
 };
 
 TEST_F(EditorEndToEnd, AnAddedEntryReachesTheFileThePopupAndTheBoxAndARemoveTakesItFromAll) {
@@ -134,8 +116,9 @@ TEST_F(EditorEndToEnd, AnAddedEntryReachesTheFileThePopupAndTheBoxAndARemoveTake
     Type(*editor, Field::Path, Script("third").string());
     session_->Screenshot("editor-filled");
     ClickAddApply(*editor);
-    const std::string withThird =
-        Record("First", "first", 0) + Record("Second", "second", 1) + Record("Third", "third", 0);
+    const std::string withThird = ScriptRecord("First", "first", 0) +
+                                  ScriptRecord("Second", "second", 1) +
+                                  ScriptRecord("Third", "third", 0);
     EXPECT_TRUE(WaitUntil([&] { return ListFileBytes() == withThird; }, 5s))
         << "the list file holds:\n"
         << ListFileBytes();
@@ -152,7 +135,8 @@ TEST_F(EditorEndToEnd, AnAddedEntryReachesTheFileThePopupAndTheBoxAndARemoveTake
     ASSERT_TRUE(WaitUntil([&] { return SmallWindow().has_value(); }, 5s)) << "no confirmation box";
     session_->Screenshot("remove-prompt");
     session_->Keys({"Return"});
-    const std::string withoutThird = Record("First", "first", 0) + Record("Second", "second", 1);
+    const std::string withoutThird =
+        ScriptRecord("First", "first", 0) + ScriptRecord("Second", "second", 1);
     EXPECT_TRUE(WaitUntil([&] { return ListFileBytes() == withoutThird; }, 5s))
         << "the list file holds:\n"
         << ListFileBytes();

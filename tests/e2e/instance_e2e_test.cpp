@@ -4,7 +4,7 @@
 #include <fstream>
 #include <thread>
 
-#include "e2e/e2e_session.h"
+#include "e2e/e2e_fixture.h"
 
 namespace ostrevane::e2e {
 namespace {
@@ -12,26 +12,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // A second start on the same list while the program runs on a desktop with an XEmbed tray.
-class InstanceEndToEnd : public ::testing::Test {
+class InstanceEndToEnd : public EndToEndTest {
 protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        session_ = std::make_unique<E2eSession>(std::string("instance-") + test->name(),
-                                                OSTREVANE_E2E_ARTEFACTS);
-        std::ofstream(session_->AppFolder() / "Progams.lst", std::ios::binary)
-            << "\"First\",\"/bin/true\",0\r\n";
+    InstanceEndToEnd() {
+        WriteList(Record("First", "/bin/true", 0));
         session_->StartTray();
     }
 
-    // The program's windows outside the tray: its popup, or the editor.
-    std::vector<WindowInfo> WindowsOutsideTray() const {
-        std::vector<WindowInfo> outside;
-        const auto panel = session_->TrayPanel();
-        for (const WindowInfo& window : session_->Windows("Ostrevane")) {
-            if (!panel || !window.Inside(*panel)) outside.push_back(window);
-        }
-        return outside;
-    }
     std::size_t IconsInTray() const {
         const auto panel = session_->TrayPanel();
         std::size_t icons = 0;
@@ -40,16 +27,11 @@ protected:
         }
         return icons;
     }
-    bool WaitForIcon() const {
-        return WaitUntil([&] { return session_->TrayIcon("Ostrevane").has_value(); }, 15s);
-    }
-
-    std::unique_ptr<E2eSession> session_;
 };
 
 TEST_F(InstanceEndToEnd, ASecondStartOpensTheRunningCopysPopupAndEndsAtOnce) {
     session_->StartProgram(OSTREVANE_EXECUTABLE);
-    ASSERT_TRUE(WaitForIcon());
+    ASSERT_TRUE(WaitForIcon().has_value());
     session_->MoveMouse(300, 300);
 
     const E2eSession::SecondStart second = session_->StartAgain();
@@ -69,7 +51,7 @@ TEST_F(InstanceEndToEnd, ASecondStartOpensTheRunningCopysPopupAndEndsAtOnce) {
 
 TEST_F(InstanceEndToEnd, EditOpensTheEditorOfTheRunningCopy) {
     session_->StartProgram(OSTREVANE_EXECUTABLE);
-    ASSERT_TRUE(WaitForIcon());
+    ASSERT_TRUE(WaitForIcon().has_value());
     const E2eSession::SecondStart second = session_->StartAgain({"--edit"});
     EXPECT_EQ(second.status, 0) << second.output;
     std::optional<WindowInfo> editor;
@@ -88,13 +70,14 @@ TEST_F(InstanceEndToEnd, EditOpensTheEditorOfTheRunningCopy) {
 
 TEST_F(InstanceEndToEnd, ACopyThatWasKilledLeavesNothingThatBlocksTheNextStart) {
     session_->StartProgram(OSTREVANE_EXECUTABLE);
-    ASSERT_TRUE(WaitForIcon());
+    ASSERT_TRUE(WaitForIcon().has_value());
     session_->SignalProgram(SIGKILL);
     session_->WaitForProgramExit();
     ASSERT_TRUE(WaitUntil([&] { return !session_->TrayIcon("Ostrevane").has_value(); }, 5s));
 
     session_->StartProgram(OSTREVANE_EXECUTABLE);
-    EXPECT_TRUE(WaitForIcon()) << "the stale lock or socket kept the program from starting";
+    EXPECT_TRUE(WaitForIcon().has_value())
+        << "the stale lock or socket kept the program from starting";
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(session_->ProgramRunning());
     // And it is the running copy that later starts find.

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <thread>
 
-#include "e2e/e2e_session.h"
+#include "e2e/e2e_fixture.h"
 
 namespace ostrevane::e2e {
 namespace {
@@ -19,16 +19,12 @@ constexpr int kSplashHeight = 248;
 
 // The real program on a private X server with an XEmbed tray: its splash at start, the hand-over
 // to the tray, and the About box with System Information.
-class ScreensEndToEnd : public ::testing::Test {
+class ScreensEndToEnd : public EndToEndTest {
 protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        session_ = std::make_unique<E2eSession>(std::string("screens-") + test->name(),
-                                                OSTREVANE_E2E_ARTEFACTS);
+    ScreensEndToEnd() {
         fs::create_directories(ToolFolder());
         // One entry, so that the first run's set-up does not come into these tests.
-        std::ofstream(session_->AppFolder() / "Progams.lst", std::ios::binary)
-            << "\"Shell\",\"/bin/true\",0\r\n";
+        WriteList(Record("Shell", "/bin/true", 0));
     }
 
     fs::path ToolFolder() const { return session_->Root() / "tools"; }
@@ -54,11 +50,6 @@ protected:
         std::optional<WindowInfo> splash;
         WaitUntil([&] { return (splash = Splash()).has_value(); }, 10s);
         return splash;
-    }
-    std::optional<WindowInfo> WaitForIcon(std::chrono::milliseconds timeout = 15s) const {
-        std::optional<WindowInfo> icon;
-        WaitUntil([&] { return (icon = session_->TrayIcon("Ostrevane")).has_value(); }, timeout);
-        return icon;
     }
     // Clicks the splash's own surface, away from its labels and picture.
     void ClickSplashSurface(const WindowInfo& splash) const {
@@ -88,8 +79,6 @@ protected:
         session_->MoveMouse(about.x + (4245 + 1260 / 2) / 15, about.y + (3840 + 345 / 2) / 15);
         session_->Click(1);
     }
-
-    std::unique_ptr<E2eSession> session_;
 };
 
 // Whether "For Windows 95/98" stands where the slide-in leaves it: the slid labels are first

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
 #include <thread>
 
-#include "e2e/e2e_session.h"
+#include "e2e/e2e_fixture.h"
 
 namespace ostrevane::e2e {
 namespace {
@@ -14,39 +13,21 @@ namespace fs = std::filesystem;
 
 // The real program on a private X server with an XEmbed tray, and a list of three entries: two
 // small scripts that leave a marker file, and a program that does not exist.
-class TrayEndToEnd : public ::testing::Test {
+class TrayEndToEnd : public EndToEndTest {
 protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        session_ = std::make_unique<E2eSession>(std::string("tray-") + test->name(),
-                                                OSTREVANE_E2E_ARTEFACTS);
-        for (const char* name : {"first", "second"}) {
-            const fs::path script = session_->Root() / (std::string(name) + ".sh");
-            std::ofstream(script) << "#!/bin/sh\necho \"$@\" > \"" << Marker(name).string()
-                                  << "\"\n";
-            chmod(script.c_str(), 0755);
-        }
-        std::ofstream(session_->AppFolder() / "Progams.lst", std::ios::binary)
-            << "\"First\",\"" << (session_->Root() / "first.sh").string() << " one\",0\r\n"
-            << "\"Second\",\"" << (session_->Root() / "second.sh").string() << " two\",1\r\n"
-            << "\"Missing\",\"" << MissingProgram() << "\",0\r\n";
+    TrayEndToEnd() {
+        WriteList(Record("First", WriteMarkerScript("first").string() + " one", 0) +
+                  Record("Second", WriteMarkerScript("second").string() + " two", 1) +
+                  Record("Missing", MissingProgram(), 0));
     }
 
-    fs::path Marker(const std::string& name) const { return session_->Root() / (name + ".ran"); }
     std::string MissingProgram() const { return (session_->Root() / "no such program").string(); }
 
-    std::optional<WindowInfo> WaitForIcon() const {
-        std::optional<WindowInfo> icon;
-        WaitUntil([&] { return (icon = session_->TrayIcon("Ostrevane")).has_value(); }, 15s);
-        return icon;
-    }
     // The popup: a window of the program's that is not in the tray.
     std::optional<WindowInfo> Popup() const {
-        const auto panel = session_->TrayPanel();
-        for (const WindowInfo& window : session_->Windows("Ostrevane")) {
-            if (!panel || !window.Inside(*panel)) return window;
-        }
-        return std::nullopt;
+        const auto outside = WindowsOutsideTray();
+        if (outside.empty()) return std::nullopt;
+        return outside.front();
     }
     std::optional<WindowInfo> WaitForPopup() const {
         std::optional<WindowInfo> popup;
@@ -58,8 +39,6 @@ protected:
         session_->Click(3);
         ASSERT_TRUE(WaitForPopup().has_value());
     }
-
-    std::unique_ptr<E2eSession> session_;
 };
 
 TEST_F(TrayEndToEnd, ReleasingTheRightButtonOpensThePopupAndAChoiceStartsItsProgram) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -9,9 +8,8 @@
 #include <QDBusVirtualObject>
 #include <QStringList>
 #include <csignal>
-#include <fstream>
 
-#include "e2e/e2e_session.h"
+#include "e2e/e2e_fixture.h"
 
 namespace ostrevane::e2e {
 namespace {
@@ -95,7 +93,7 @@ MenuNode ReadNode(const QDBusArgument& argument) {
     return node;
 }
 
-class TrayStatusNotifierEndToEnd : public ::testing::Test {
+class TrayStatusNotifierEndToEnd : public EndToEndTest {
 protected:
     static void SetUpTestSuite() {
         static int argc = 1;
@@ -105,7 +103,6 @@ protected:
     }
 
     void SetUp() override {
-        session_ = std::make_unique<E2eSession>("tray-sni", OSTREVANE_E2E_ARTEFACTS);
         const std::string address = session_->StartSessionBus();
         bus_ = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(QString::fromStdString(address), "tray-sni-host"));
@@ -113,13 +110,9 @@ protected:
         ASSERT_TRUE(bus_->registerVirtualObject("/StatusNotifierWatcher", &watcher_));
         ASSERT_TRUE(bus_->registerService(kWatcher));
 
-        const fs::path script = session_->Root() / "second.sh";
-        std::ofstream(script) << "#!/bin/sh\necho \"$@\" > \"" << Marker().string() << "\"\n";
-        chmod(script.c_str(), 0755);
-        std::ofstream(session_->AppFolder() / "Progams.lst", std::ios::binary)
-            << "\"&First\",\"/bin/true\",0\r\n"
-            << "\"Second\",\"" << script.string() << " two\",0\r\n"
-            << "\"Third\",\"/bin/true\",0\r\n";
+        WriteList(Record("&First", "/bin/true", 0) +
+                  Record("Second", WriteMarkerScript("second").string() + " two", 0) +
+                  Record("Third", "/bin/true", 0));
     }
     void TearDown() override {
         session_.reset();  // the program first, then the bus
@@ -127,8 +120,6 @@ protected:
         bus_.reset();
         QDBusConnection::disconnectFromBus("tray-sni-host");
     }
-
-    fs::path Marker() const { return session_->Root() / "second.ran"; }
 
     // Polls while serving the bus.
     static bool WaitServing(const std::function<bool()>& condition) {
@@ -177,7 +168,6 @@ protected:
                           .path()};
     }
 
-    std::unique_ptr<E2eSession> session_;
     std::unique_ptr<QDBusConnection> bus_;
     Watcher watcher_;
 };
@@ -220,7 +210,7 @@ TEST_F(TrayStatusNotifierEndToEnd, TheItemRegistersAndItsExportedMenuLaunchesThe
     // The host reports a click on the second entry.
     Call(item, menuPath, "com.canonical.dbusmenu", "Event",
          {ids[1], "clicked", QVariant::fromValue(QDBusVariant(0)), 0u});
-    EXPECT_TRUE(WaitServing([&] { return fs::exists(Marker()); }))
+    EXPECT_TRUE(WaitServing([&] { return fs::exists(Marker("second")); }))
         << "choosing the entry in the host's menu started nothing";
     EXPECT_TRUE(session_->ProgramRunning());
 
@@ -228,6 +218,33 @@ TEST_F(TrayStatusNotifierEndToEnd, TheItemRegistersAndItsExportedMenuLaunchesThe
     Call(item, menuPath, "com.canonical.dbusmenu", "Event",
          {ids[6], "clicked", QVariant::fromValue(QDBusVariant(0)), 0u});
     EXPECT_EQ(session_->WaitForProgramExit(), 0);
+}
+
+// The first start on a fresh home, with the program's menu entry installed: there is no list
+// file, so the program writes the sample entry and shows it, and registers itself to start at
+// login by copying its menu entry to the autostart folder.
+TEST_F(TrayStatusNotifierEndToEnd, TheFirstStartWritesTheSampleEntryAndTheAutostartEntry) {
+    fs::remove(ListFile());
+    const fs::path installed = session_->DataHome() / "applications" / "ostrevane.desktop";
+    fs::create_directories(installed.parent_path());
+    fs::copy_file(OSTREVANE_DESKTOP_ENTRY, installed);
+    const fs::path autostart = session_->ConfigHome() / "autostart" / "Ostrevane.desktop";
+    ASSERT_FALSE(fs::exists(autostart));
+
+    session_->StartProgram(OSTREVANE_EXECUTABLE);
+    const auto [item, menuPath] = WaitForItemAndMenu();
+    ASSERT_FALSE(menuPath.isEmpty()) << "the program never registered a StatusNotifierItem";
+    const QStringList expected = {"SampleProg", "-", "Edit Program List", "About Ostrel",
+                                  "Exit Ostrel"};
+    QStringList shown;
+    EXPECT_TRUE(WaitServing([&] {
+        shown = ShownItems(item, menuPath, nullptr);
+        return shown == expected;
+    })) << shown.join(" | ").toStdString();
+    EXPECT_EQ(Bytes(ListFile()), "\"SampleProg\",\"path\",0\r\n");
+    EXPECT_EQ(Bytes(autostart), Bytes(installed));
+    EXPECT_FALSE(Bytes(installed).empty());
+    EXPECT_TRUE(session_->ProgramRunning());
 }
 
 // Someone else edits the list file while the program runs: the host's menu follows within two
@@ -241,9 +258,8 @@ TEST_F(TrayStatusNotifierEndToEnd, HandEditsOfTheListFileReachTheMenuWithinTwoSe
         return ShownItems(item, menuPath, nullptr) ==
                QStringList({"_First", "Second", "Third"}) + fixed;
     }));
-    const fs::path list = session_->AppFolder() / "Progams.lst";
     const auto edit = [&](const std::string& bytes, const QStringList& entries) {
-        std::ofstream(list, std::ios::binary | std::ios::trunc) << bytes;
+        WriteList(bytes);
         QStringList shown;
         const bool followed = WaitUntil(
             [&] {

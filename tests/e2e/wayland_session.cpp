@@ -1,8 +1,5 @@
 #include "e2e/wayland_session.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -17,45 +14,12 @@
 #include <stdexcept>
 
 #include "e2e/e2e_session.h"
-
-extern char** environ;
+#include "e2e/spawn.h"
 
 namespace ostrevane::e2e {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-std::optional<std::string> ReadLine(int fd, std::chrono::milliseconds timeout) {
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, 100) <= 0) continue;
-        char c = 0;
-        if (read(fd, &c, 1) <= 0) return std::nullopt;
-        if (c == '\n') return line;
-        line += c;
-    }
-    return std::nullopt;
-}
-
-void Stop(pid_t& pid) {
-    if (pid <= 0) return;
-    kill(-pid, SIGTERM);
-    const bool ended = WaitUntil([&] { return waitpid(pid, nullptr, WNOHANG) != 0; }, 5s);
-    if (!ended) {
-        kill(-pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    pid = -1;
-}
 
 bool WriteAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
@@ -178,48 +142,6 @@ std::map<std::string, std::string> WaylandSession::Environment() const {
     if (!waylandDisplay_.empty()) environment["WAYLAND_DISPLAY"] = waylandDisplay_;
     if (!swaySocket_.empty()) environment["SWAYSOCK"] = swaySocket_.string();
     return environment;
-}
-
-pid_t WaylandSession::Spawn(const std::vector<std::string>& command,
-                            const std::map<std::string, std::string>& environment,
-                            const fs::path& log, int keepOpenFd) const {
-    std::vector<std::string> arguments = command;
-    std::map<std::string, std::string> merged;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        const std::size_t equals = text.find('=');
-        if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
-    }
-    for (const auto& [key, value] : environment) merged[key] = value;
-    std::vector<std::string> environmentTexts;
-    for (const auto& [key, value] : merged) {
-        if (!value.empty()) environmentTexts.push_back(key + "=" + value);
-    }
-    std::vector<char*> argv = Pointers(arguments);
-    std::vector<char*> envp = Pointers(environmentTexts);
-    const pid_t parent = getpid();
-
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        // Whatever happens to the test, nothing it started outlives it.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(127);
-        setpgid(0, 0);
-        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (out >= 0) {
-            dup2(out, STDOUT_FILENO);
-            dup2(out, STDERR_FILENO);
-        }
-        const int in = open("/dev/null", O_RDONLY);
-        if (in >= 0) dup2(in, STDIN_FILENO);
-        for (int fd = 3; fd < 1024; ++fd) {
-            if (fd != keepOpenFd) close(fd);
-        }
-        execvpe(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    return pid;
 }
 
 int WaylandSession::RunTool(const std::vector<std::string>& command) const {

@@ -79,9 +79,6 @@ public:
 
 private:
     std::map<std::string, std::string> Environment() const;
-    pid_t Spawn(const std::vector<std::string>& command,
-                const std::map<std::string, std::string>& environment,
-                const std::filesystem::path& log, int keepOpenFd = -1) const;
     int RunTool(const std::vector<std::string>& command) const;
     std::string SwayRequest(int type, const std::string& payload) const;
 

@@ -13,27 +13,29 @@
 namespace ostrevane {
 namespace {
 
+// What the user sees of the editor. A field left out in the table below has the value the window
+// shows when it opens on the list A, B, C.
 struct State {
-    bool addApply;           // cmdAdd_Apply enabled
-    std::string caption;     // cmdAdd_Apply's caption: the mode
-    bool editRemove;         // cmdEdit and cmdRemove enabled
-    std::string name, path;  // the entry fields
-    int style;               // Combo1's row
-    int selected;            // lstPrograms' row, -1 for none
-    std::string rows;        // lstPrograms' rows joined with "|"
+    bool addApply = false;       // cmdAdd_Apply enabled
+    std::string mode = "Add";    // cmdAdd_Apply's caption
+    bool editRemove = false;     // cmdEdit and cmdRemove enabled
+    std::string name, path;      // the entry fields
+    int style = 0;               // Combo1's row
+    int selected = -1;           // lstPrograms' row, -1 for none
+    std::string rows = "A|B|C";  // lstPrograms' rows joined with "|"
     bool operator==(const State&) const = default;
 };
 
 void PrintTo(const State& s, std::ostream* out) {
-    *out << "{addApply " << s.addApply << ", \"" << s.caption << "\", editRemove " << s.editRemove
+    *out << "{addApply " << s.addApply << ", \"" << s.mode << "\", editRemove " << s.editRemove
          << ", name \"" << s.name << "\", path \"" << s.path << "\", style " << s.style
          << ", selected " << s.selected << ", rows \"" << s.rows << "\"}";
 }
 
 struct Step {
     std::string event;
-    std::string box;  // prompt of the message box the event showed; "" for none
     State after;
+    std::string box = {};  // prompt of the message box the event showed; "" for none
 };
 
 struct Scenario {
@@ -112,118 +114,145 @@ void ExpectListsAgree(const EditorWorld& world) {
 // clang-format off
 const std::vector<Scenario> kScenarios = {
     {"the window opens in add mode, empty, with Add, Edit and Remove disabled", {
-        {"open", "", {false, "Add", false, "", "", 0, -1, "A|B|C"}},
+        {"open", {}},
     }, kInitial},
     {"a change of the name enables Add; a path alone does not", {
-        {"open", "", {false, "Add", false, "", "", 0, -1, "A|B|C"}},
-        {"type path /usr/bin/x", "", {false, "Add", false, "", "/usr/bin/x", 0, -1, "A|B|C"}},
-        {"type name X", "", {true, "Add", false, "X", "/usr/bin/x", 0, -1, "A|B|C"}},
-        {"type name ", "", {true, "Add", false, "", "/usr/bin/x", 0, -1, "A|B|C"}},
+        {"open", {}},
+        {"type path /usr/bin/x", {.path = "/usr/bin/x"}},
+        {"type name X", {.addApply = true, .name = "X", .path = "/usr/bin/x"}},
+        {"type name ", {.addApply = true, .path = "/usr/bin/x"}},
     }, kInitial},
     {"Add with both fields filled appends the entry and clears the fields", {
-        {"open", "", {false, "Add", false, "", "", 0, -1, "A|B|C"}},
-        {"select 1", "", {false, "Add", true, "", "", 0, 1, "A|B|C"}},
-        {"type name New", "", {true, "Add", true, "New", "", 0, 1, "A|B|C"}},
-        {"type path /usr/bin/new --fast", "", {true, "Add", true, "New", "/usr/bin/new --fast", 0, 1, "A|B|C"}},
-        {"pick 2", "", {true, "Add", true, "New", "/usr/bin/new --fast", 2, 1, "A|B|C"}},
-        {"press Add", "", {false, "Add", false, "", "", 0, -1, "A|B|C|New"}},
+        {"open", {}},
+        {"select 1", {.editRemove = true, .selected = 1}},
+        {"type name New", {.addApply = true, .editRemove = true, .name = "New", .selected = 1}},
+        {"type path /usr/bin/new --fast",
+            {.addApply = true, .editRemove = true, .name = "New", .path = "/usr/bin/new --fast",
+             .selected = 1}},
+        {"pick 2",
+            {.addApply = true, .editRemove = true, .name = "New", .path = "/usr/bin/new --fast",
+             .style = 2, .selected = 1}},
+        {"press Add", {.rows = "A|B|C|New"}},
     }, {kInitial[0], kInitial[1], kInitial[2], {"New", "/usr/bin/new --fast", 2}}},
     {"a name of blanks is accepted as it stands", {
-        {"open", "", {false, "Add", false, "", "", 0, -1, "A|B|C"}},
-        {"type name   ", "", {true, "Add", false, "  ", "", 0, -1, "A|B|C"}},
-        {"type path /bin/s", "", {true, "Add", false, "  ", "/bin/s", 0, -1, "A|B|C"}},
-        {"press Add", "", {false, "Add", false, "", "", 0, -1, "A|B|C|  "}},
+        {"open", {}},
+        {"type name   ", {.addApply = true, .name = "  "}},
+        {"type path /bin/s", {.addApply = true, .name = "  ", .path = "/bin/s"}},
+        {"press Add", {.rows = "A|B|C|  "}},
     }, {kInitial[0], kInitial[1], kInitial[2], {"  ", "/bin/s", 0}}},
     {"Add with a field empty refuses; only a change of the name enables Add again", {
-        {"open", "", {false, "Add", false, "", "", 0, -1, "A|B|C"}},
-        {"type name N", "", {true, "Add", false, "N", "", 0, -1, "A|B|C"}},
-        {"select 0", "", {true, "Add", true, "N", "", 0, 0, "A|B|C"}},
-        {"press Add", kInvalid, {false, "Add", true, "N", "", 0, 0, "A|B|C"}},
-        {"type path /bin/n", "", {false, "Add", true, "N", "/bin/n", 0, 0, "A|B|C"}},
-        {"type name N2", "", {true, "Add", true, "N2", "/bin/n", 0, 0, "A|B|C"}},
+        {"open", {}},
+        {"type name N", {.addApply = true, .name = "N"}},
+        {"select 0", {.addApply = true, .editRemove = true, .name = "N", .selected = 0}},
+        {"press Add", {.editRemove = true, .name = "N", .selected = 0}, kInvalid},
+        {"type path /bin/n", {.editRemove = true, .name = "N", .path = "/bin/n", .selected = 0}},
+        {"type name N2",
+            {.addApply = true, .editRemove = true, .name = "N2", .path = "/bin/n", .selected = 0}},
     }, kInitial},
     {"Edit loads the selected entry and switches to apply mode", {
-        {"open", "", {false, "Add", false, "", "", 0, -1, "A|B|C"}},
-        {"select 1", "", {false, "Add", true, "", "", 0, 1, "A|B|C"}},
-        {"press Edit", "", {true, "Apply", true, "B", "/bin/b", 1, 1, "A|B|C"}},
-        {"type path /bin/b2", "", {true, "Apply", true, "B", "/bin/b2", 1, 1, "A|B|C"}},
-        {"pick 0", "", {true, "Apply", true, "B", "/bin/b2", 0, 1, "A|B|C"}},
-        {"press Apply", "", {true, "Add", false, "", "", 0, -1, "A|B|C"}},
+        {"open", {}},
+        {"select 1", {.editRemove = true, .selected = 1}},
+        {"press Edit",
+            {.addApply = true, .mode = "Apply", .editRemove = true, .name = "B", .path = "/bin/b",
+             .style = 1, .selected = 1}},
+        {"type path /bin/b2",
+            {.addApply = true, .mode = "Apply", .editRemove = true, .name = "B", .path = "/bin/b2",
+             .style = 1, .selected = 1}},
+        {"pick 0",
+            {.addApply = true, .mode = "Apply", .editRemove = true, .name = "B", .path = "/bin/b2",
+             .selected = 1}},
+        {"press Apply", {.addApply = true}},
     }, {kInitial[0], {"B", "/bin/b2", 0}, kInitial[2]}},
     {"Apply overwrites the row selected last, not the one Edit loaded", {
-        {"open", "", {false, "Add", false, "", "", 0, -1, "A|B|C"}},
-        {"select 0", "", {false, "Add", true, "", "", 0, 0, "A|B|C"}},
-        {"press Edit", "", {true, "Apply", true, "A", "/bin/a", 0, 0, "A|B|C"}},
-        {"select 2", "", {true, "Apply", true, "A", "/bin/a", 0, 2, "A|B|C"}},
-        {"type name Z", "", {true, "Apply", true, "Z", "/bin/a", 0, 2, "A|B|C"}},
-        {"press Apply", "", {true, "Add", false, "", "", 0, -1, "A|B|Z"}},
-        {"press Add", kInvalid, {false, "Add", false, "", "", 0, -1, "A|B|Z"}},
+        {"open", {}},
+        {"select 0", {.editRemove = true, .selected = 0}},
+        {"press Edit",
+            {.addApply = true, .mode = "Apply", .editRemove = true, .name = "A", .path = "/bin/a",
+             .selected = 0}},
+        {"select 2",
+            {.addApply = true, .mode = "Apply", .editRemove = true, .name = "A", .path = "/bin/a",
+             .selected = 2}},
+        {"type name Z",
+            {.addApply = true, .mode = "Apply", .editRemove = true, .name = "Z", .path = "/bin/a",
+             .selected = 2}},
+        {"press Apply", {.addApply = true, .rows = "A|B|Z"}},
+        {"press Add", {.rows = "A|B|Z"}, kInvalid},
     }, {kInitial[0], kInitial[1], {"Z", "/bin/a", 0}}},
     {"Edit, Remove confirmed, Apply changes no entry and returns to add mode", {
-        {"open", "", {false, "Add", false, "", "", 0, -1, "A|B|C"}},
-        {"select 1", "", {false, "Add", true, "", "", 0, 1, "A|B|C"}},
-        {"press Edit", "", {true, "Apply", true, "B", "/bin/b", 1, 1, "A|B|C"}},
-        {"remove ok", "Are you sure you want to remove B from the menu?",
-            {true, "Apply", false, "B", "/bin/b", 1, -1, "A|C"}},
-        {"press Apply", "", {true, "Add", false, "", "", 0, -1, "A|C"}},
+        {"open", {}},
+        {"select 1", {.editRemove = true, .selected = 1}},
+        {"press Edit",
+            {.addApply = true, .mode = "Apply", .editRemove = true, .name = "B", .path = "/bin/b",
+             .style = 1, .selected = 1}},
+        {"remove ok",
+            {.addApply = true, .mode = "Apply", .name = "B", .path = "/bin/b", .style = 1,
+             .rows = "A|C"},
+            "Are you sure you want to remove B from the menu?"},
+        {"press Apply", {.addApply = true, .rows = "A|C"}},
     }, {kInitial[0], kInitial[2]}},
     {"Remove answered with Cancel changes nothing", {
-        {"open", "", {false, "Add", false, "", "", 0, -1, "A|B|C"}},
-        {"type name N", "", {true, "Add", false, "N", "", 0, -1, "A|B|C"}},
-        {"select 2", "", {true, "Add", true, "N", "", 0, 2, "A|B|C"}},
-        {"remove cancel", "Are you sure you want to remove C from the menu?",
-            {true, "Add", true, "N", "", 0, 2, "A|B|C"}},
+        {"open", {}},
+        {"type name N", {.addApply = true, .name = "N"}},
+        {"select 2", {.addApply = true, .editRemove = true, .name = "N", .selected = 2}},
+        {"remove cancel",
+            {.addApply = true, .editRemove = true, .name = "N", .selected = 2},
+            "Are you sure you want to remove C from the menu?"},
     }, kInitial},
     {"Cancel empties the fields and returns to add mode, keeping the selection", {
-        {"open", "", {false, "Add", false, "", "", 0, -1, "A|B|C"}},
-        {"select 2", "", {false, "Add", true, "", "", 0, 2, "A|B|C"}},
-        {"press Edit", "", {true, "Apply", true, "C", "/bin/c", 2, 2, "A|B|C"}},
-        {"press Cancel", "", {false, "Add", true, "", "", 0, 2, "A|B|C"}},
+        {"open", {}},
+        {"select 2", {.editRemove = true, .selected = 2}},
+        {"press Edit",
+            {.addApply = true, .mode = "Apply", .editRemove = true, .name = "C", .path = "/bin/c",
+             .style = 2, .selected = 2}},
+        {"press Cancel", {.editRemove = true, .selected = 2}},
     }, kInitial},
     {"Browse sets the path; a cancel gives the file chosen last", {
-        {"open", "", {false, "Add", false, "", "", 0, -1, "A|B|C"}},
-        {"browse /usr/bin/env", "", {false, "Add", false, "", "/usr/bin/env", 0, -1, "A|B|C"}},
-        {"type path /bin/typed", "", {false, "Add", false, "", "/bin/typed", 0, -1, "A|B|C"}},
-        {"browse cancel", "", {false, "Add", false, "", "/usr/bin/env", 0, -1, "A|B|C"}},
+        {"open", {}},
+        {"browse /usr/bin/env", {.path = "/usr/bin/env"}},
+        {"type path /bin/typed", {.path = "/bin/typed"}},
+        {"browse cancel", {.path = "/usr/bin/env"}},
     }, kInitial},
     {"Browse cancelled before any choice empties the path", {
-        {"open", "", {false, "Add", false, "", "", 0, -1, "A|B|C"}},
-        {"type name N", "", {true, "Add", false, "N", "", 0, -1, "A|B|C"}},
-        {"type path /bin/typed", "", {true, "Add", false, "N", "/bin/typed", 0, -1, "A|B|C"}},
-        {"browse cancel", "", {true, "Add", false, "N", "", 0, -1, "A|B|C"}},
+        {"open", {}},
+        {"type name N", {.addApply = true, .name = "N"}},
+        {"type path /bin/typed", {.addApply = true, .name = "N", .path = "/bin/typed"}},
+        {"browse cancel", {.addApply = true, .name = "N"}},
     }, kInitial},
     {"Edit of an entry whose name the field already holds raises no change", {
-        {"open", "", {false, "Add", false, "", "", 0, -1, "A|B|C"}},
-        {"type name B", "", {true, "Add", false, "B", "", 0, -1, "A|B|C"}},
-        {"press Add", kInvalid, {false, "Add", false, "B", "", 0, -1, "A|B|C"}},
-        {"select 1", "", {false, "Add", true, "B", "", 0, 1, "A|B|C"}},
-        {"press Edit", "", {false, "Apply", true, "B", "/bin/b", 1, 1, "A|B|C"}},
+        {"open", {}},
+        {"type name B", {.addApply = true, .name = "B"}},
+        {"press Add", {.name = "B"}, kInvalid},
+        {"select 1", {.editRemove = true, .name = "B", .selected = 1}},
+        {"press Edit",
+            {.mode = "Apply", .editRemove = true, .name = "B", .path = "/bin/b", .style = 1,
+             .selected = 1}},
     }, kInitial},
     {"an entry given an empty name goes with the next Remove", {
-        {"open", "", {false, "Add", false, "", "", 0, -1, "A|B|C"}},
-        {"select 1", "", {false, "Add", true, "", "", 0, 1, "A|B|C"}},
-        {"press Edit", "", {true, "Apply", true, "B", "/bin/b", 1, 1, "A|B|C"}},
-        {"type name ", "", {true, "Apply", true, "", "/bin/b", 1, 1, "A|B|C"}},
-        {"press Apply", "", {true, "Add", false, "", "", 0, -1, "A||C"}},
-        {"select 2", "", {true, "Add", true, "", "", 0, 2, "A||C"}},
-        {"remove ok", "Are you sure you want to remove C from the menu?",
-            {true, "Add", false, "", "", 0, -1, "A"}},
+        {"open", {}},
+        {"select 1", {.editRemove = true, .selected = 1}},
+        {"press Edit",
+            {.addApply = true, .mode = "Apply", .editRemove = true, .name = "B", .path = "/bin/b",
+             .style = 1, .selected = 1}},
+        {"type name ",
+            {.addApply = true, .mode = "Apply", .editRemove = true, .path = "/bin/b", .style = 1,
+             .selected = 1}},
+        {"press Apply", {.addApply = true, .rows = "A||C"}},
+        {"select 2", {.addApply = true, .editRemove = true, .selected = 2, .rows = "A||C"}},
+        {"remove ok", {.addApply = true, .rows = "A"},
+            "Are you sure you want to remove C from the menu?"},
     }, {kInitial[0]}},
     {"removing every entry empties the box; an Add starts the list afresh", {
-        {"open", "", {false, "Add", false, "", "", 0, -1, "A|B|C"}},
-        {"select 0", "", {false, "Add", true, "", "", 0, 0, "A|B|C"}},
-        {"remove ok", "Are you sure you want to remove A from the menu?",
-            {false, "Add", false, "", "", 0, -1, "B|C"}},
-        {"select 0", "", {false, "Add", true, "", "", 0, 0, "B|C"}},
-        {"remove ok", "Are you sure you want to remove B from the menu?",
-            {false, "Add", false, "", "", 0, -1, "C"}},
-        {"select 0", "", {false, "Add", true, "", "", 0, 0, "C"}},
-        {"remove ok", "Are you sure you want to remove C from the menu?",
-            {false, "Add", false, "", "", 0, -1, ""}},
-        {"type name N", "", {true, "Add", false, "N", "", 0, -1, ""}},
-        {"type path /bin/n", "", {true, "Add", false, "N", "/bin/n", 0, -1, ""}},
-        {"pick 1", "", {true, "Add", false, "N", "/bin/n", 1, -1, ""}},
-        {"press Add", "", {false, "Add", false, "", "", 0, -1, "N"}},
+        {"open", {}},
+        {"select 0", {.editRemove = true, .selected = 0}},
+        {"remove ok", {.rows = "B|C"}, "Are you sure you want to remove A from the menu?"},
+        {"select 0", {.editRemove = true, .selected = 0, .rows = "B|C"}},
+        {"remove ok", {.rows = "C"}, "Are you sure you want to remove B from the menu?"},
+        {"select 0", {.editRemove = true, .selected = 0, .rows = "C"}},
+        {"remove ok", {.rows = ""}, "Are you sure you want to remove C from the menu?"},
+        {"type name N", {.addApply = true, .name = "N", .rows = ""}},
+        {"type path /bin/n", {.addApply = true, .name = "N", .path = "/bin/n", .rows = ""}},
+        {"pick 1", {.addApply = true, .name = "N", .path = "/bin/n", .style = 1, .rows = ""}},
+        {"press Add", {.rows = "N"}},
     }, {{"N", "/bin/n", 1}}},
 };
 // clang-format on

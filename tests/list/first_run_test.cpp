@@ -16,13 +16,11 @@ const std::vector<Entry> kSampleList = {{"SampleProg", "path", 0}};
 class FirstRun : public ListFixture {};
 
 TEST_F(FirstRun, CreatesTheSampleCopiesTheShortcutAndLoadsTheSample) {
-    windowsFolder.CreateFile("C:\\WINDOWS\\Start Menu\\Programs\\OSTREV~1.lnk");
+    windowsFolder.CreateFile(kProgramShortcutPath);
     list.LoadList();
     EXPECT_EQ(FileBytes(), kSampleBytes);
     EXPECT_EQ(windowsFolder.Calls(), 2) << "GetWinDir once for each path";
-    EXPECT_EQ(windowsFolder.Copies(),
-              (Copies{{"C:\\WINDOWS\\Start Menu\\Programs\\OSTREV~1.lnk",
-                       "C:\\WINDOWS\\Start Menu\\Programs\\StartUp\\Ostrevane.lnk"}}));
+    EXPECT_EQ(windowsFolder.Copies(), (Copies{{kProgramShortcutPath, kStartUpShortcutPath}}));
     EXPECT_EQ(list.Entries(), kSampleList);
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_TRUE(calls.empty()) << "LoadList builds nothing itself";
@@ -30,11 +28,11 @@ TEST_F(FirstRun, CreatesTheSampleCopiesTheShortcutAndLoadsTheSample) {
 
 TEST_F(FirstRun, ARootFolderGetsNoSecondBackslash) {
     windowsFolder.SetFolder("C:\\");
-    windowsFolder.CreateFile("C:\\Start Menu\\Programs\\OSTREV~1.lnk");
+    windowsFolder.CreateFile(std::string("C:\\") + kProgramShortcut);
     list.LoadList();
-    EXPECT_EQ(windowsFolder.Copies(),
-              (Copies{{"C:\\Start Menu\\Programs\\OSTREV~1.lnk",
-                       "C:\\Start Menu\\Programs\\StartUp\\Ostrevane.lnk"}}));
+    EXPECT_EQ(
+        windowsFolder.Copies(),
+        (Copies{{std::string("C:\\") + kProgramShortcut, std::string("C:\\") + kStartUpShortcut}}));
 }
 
 TEST_F(FirstRun, AMissingShortcutIsSkippedSilently) {
@@ -60,7 +58,7 @@ TEST_F(FirstRun, RunsAtMostOncePerLoadEvenWhenTheFileDoesNotStay) {
 
 TEST_F(FirstRun, ASampleThatCannotBeWrittenIsKeptInMemoryWithOneWarning) {
     files.FailChangesTo(kListPath, "Read-only file system");
-    windowsFolder.CreateFile("C:\\WINDOWS\\Start Menu\\Programs\\OSTREV~1.lnk");
+    windowsFolder.CreateFile(kProgramShortcutPath);
     // The program may be ended while the warning is open: the set-up has written all it
     // writes by then.
     std::size_t copiesWhenWarned = 0;
@@ -105,16 +103,15 @@ TEST_F(FirstRun, GetWinDirKeepsTheReportedLengthAndEndsInOneBackslash) {
 
 TEST_F(FirstRun, NoWindowsFolderMeansNoCopyButTheSampleStillLoads) {
     windowsFolder.ReportLength(0);
-    windowsFolder.CreateFile("Start Menu\\Programs\\OSTREV~1.lnk");
-    windowsFolder.CreateFile("\\Start Menu\\Programs\\OSTREV~1.lnk");
+    windowsFolder.CreateFile(kProgramShortcut);
+    windowsFolder.CreateFile(std::string("\\") + kProgramShortcut);
     list.LoadList();
     EXPECT_TRUE(windowsFolder.Copies().empty());
     EXPECT_EQ(list.Entries(), kSampleList);
 }
 
 TEST_F(FirstRun, RunsAgainAfterTheLastEntryWasRemoved) {
-    const std::string target = "C:\\WINDOWS\\Start Menu\\Programs\\StartUp\\Ostrevane.lnk";
-    windowsFolder.CreateFile("C:\\WINDOWS\\Start Menu\\Programs\\OSTREV~1.lnk");
+    windowsFolder.CreateFile(kProgramShortcutPath);
     list.LoadList();
     list.RemoveProgram(1);
     ASSERT_FALSE(files.Exists(kListPath));
@@ -124,7 +121,7 @@ TEST_F(FirstRun, RunsAgainAfterTheLastEntryWasRemoved) {
     EXPECT_EQ(secondStart.Entries(), kSampleList);
     EXPECT_EQ(FileBytes(), kSampleBytes);
     ASSERT_EQ(windowsFolder.Copies().size(), 2u);
-    EXPECT_EQ(windowsFolder.Copies()[1].second, target);
+    EXPECT_EQ(windowsFolder.Copies()[1].second, kStartUpShortcutPath);
 }
 
 TEST_F(FirstRun, AnExistingFileIsNoFirstRunWhateverItHolds) {

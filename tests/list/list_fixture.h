@@ -11,6 +11,7 @@
 #include "platform/memory/memory_message_boxes.h"
 #include "platform/memory/memory_windows_folder.h"
 #include "platform/runtime_error.h"
+#include "platform/windows_folder.h"
 #include "support/error_number.h"
 
 namespace ostrevane {
@@ -20,6 +21,12 @@ class ListFixture : public ::testing::Test {
 protected:
     static constexpr const char* kListPath = "/opt/ostrevane/Progams.lst";
     static constexpr const char* kBackupPath = "/opt/ostrevane/Progams.lst.bak";
+    // The program's shortcut and its copy that starts it at login, in the stand-in's Windows
+    // folder.
+    inline static const std::string kProgramShortcutPath =
+        std::string("C:\\WINDOWS\\") + kProgramShortcut;
+    inline static const std::string kStartUpShortcutPath =
+        std::string("C:\\WINDOWS\\") + kStartUpShortcut;
 
     ListFixture() { AttachHooks(list); }
 

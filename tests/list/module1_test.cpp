@@ -7,9 +7,9 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-class ProgramList : public ListFixture {};
+class Module1ListOperations : public ListFixture {};
 
-TEST_F(ProgramList, AnEmptyListAnswersEveryReadWithError9) {
+TEST_F(Module1ListOperations, AnEmptyListAnswersEveryReadWithError9) {
     EXPECT_TRUE(list.IsEmpty());
     EXPECT_EQ(ErrorNumberOf([&] { list.UBound(); }), kSubscriptOutOfRange);
     EXPECT_EQ(ErrorNumberOf([&] { list.ProgName(1); }), kSubscriptOutOfRange);
@@ -21,7 +21,7 @@ TEST_F(ProgramList, AnEmptyListAnswersEveryReadWithError9) {
     }
 }
 
-TEST_F(ProgramList, SavingAnEmptyListDeletesTheFile) {
+TEST_F(Module1ListOperations, SavingAnEmptyListDeletesTheFile) {
     files.Put(kListPath, "");  // a zero-byte file loads as an empty list
     list.LoadList();
     list.SaveList();
@@ -29,7 +29,7 @@ TEST_F(ProgramList, SavingAnEmptyListDeletesTheFile) {
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-TEST_F(ProgramList, AddingToAnEmptyListGoesThroughTheFile) {
+TEST_F(Module1ListOperations, AddingToAnEmptyListGoesThroughTheFile) {
     files.Put(kListPath, "");  // a zero-byte file: an empty list, and no first run
     list.LoadList();
     list.AddProgram("Editor", "gedit --new-window", 1);
@@ -39,7 +39,7 @@ TEST_F(ProgramList, AddingToAnEmptyListGoesThroughTheFile) {
     EXPECT_TRUE(windowsFolder.Copies().empty());
 }
 
-TEST_F(ProgramList, AddingAppendsSavesAndRebuilds) {
+TEST_F(Module1ListOperations, AddingAppendsSavesAndRebuilds) {
     LoadEntries({{"A", "a", 0}});
     // The file is written before the launch items are rebuilt.
     std::vector<std::string> fileAtRebuild;
@@ -59,7 +59,7 @@ TEST_F(ProgramList, AddingAppendsSavesAndRebuilds) {
     EXPECT_EQ(fileAtRebuild, (std::vector<std::string>{saved, saved}));
 }
 
-TEST_F(ProgramList, AFullListTakesNoMoreAndSaysSo) {
+TEST_F(Module1ListOperations, AFullListTakesNoMoreAndSaysSo) {
     const std::vector<Entry> full(32767, Entry{"n", "p", 0});
     LoadEntries(full);
     EXPECT_EQ(list.UBound(), 32767);
@@ -71,7 +71,7 @@ TEST_F(ProgramList, AFullListTakesNoMoreAndSaysSo) {
     EXPECT_EQ(boxes.Boxes()[0].buttons, vbExclamation);
 }
 
-TEST_F(ProgramList, ReplaceStoresAtPositionAndSavesNothing) {
+TEST_F(Module1ListOperations, ReplaceStoresAtPositionAndSavesNothing) {
     LoadEntries({{"A", "a", 0}, {"B", "b", 1}});
     const int writes = files.Writes();
     list.ReplaceProgram("", "", 9, 2);  // empty texts and any style are stored without complaint
@@ -82,7 +82,7 @@ TEST_F(ProgramList, ReplaceStoresAtPositionAndSavesNothing) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(ProgramList, ReplaceOutsideTheListRaisesError9AndChangesNothing) {
+TEST_F(Module1ListOperations, ReplaceOutsideTheListRaisesError9AndChangesNothing) {
     EXPECT_EQ(ErrorNumberOf([&] { list.ReplaceProgram("X", "x", 0, 0); }), kSubscriptOutOfRange)
         << "empty list";
     LoadEntries({{"A", "a", 0}, {"B", "b", 1}});
@@ -94,7 +94,7 @@ TEST_F(ProgramList, ReplaceOutsideTheListRaisesError9AndChangesNothing) {
     }
 }
 
-TEST_F(ProgramList, RemoveDropsThePositionAndEveryNamelessEntry) {
+TEST_F(Module1ListOperations, RemoveDropsThePositionAndEveryNamelessEntry) {
     LoadEntries({{"A", "a", 0}, {"B", "b", 1}, {"", "c", 2}, {"D", "d", 7}});
     list.RemoveProgram(2);
     EXPECT_EQ(list.Entries(), (std::vector<Entry>{{"A", "a", 0}, {"D", "d", 7}}));
@@ -102,7 +102,7 @@ TEST_F(ProgramList, RemoveDropsThePositionAndEveryNamelessEntry) {
     EXPECT_EQ(calls, (Calls{"Populate_List", "ClearLaunchMenu", "BuildLaunchMenu"}));
 }
 
-TEST_F(ProgramList, RemovingAnyPositionKeepsTheOthersInOrder) {
+TEST_F(Module1ListOperations, RemovingAnyPositionKeepsTheOthersInOrder) {
     const std::vector<Entry> entries = {{"A", "a", 0}, {"B", "b", 1}, {"A", "c", 2}, {"D", "d", 0}};
     for (std::int16_t k = 1; k <= 4; ++k) {
         SCOPED_TRACE(k);
@@ -115,14 +115,14 @@ TEST_F(ProgramList, RemovingAnyPositionKeepsTheOthersInOrder) {
     }
 }
 
-TEST_F(ProgramList, RemovePositionZeroOnlyDropsNamelessEntries) {
+TEST_F(Module1ListOperations, RemovePositionZeroOnlyDropsNamelessEntries) {
     LoadEntries({{"A", "a", 0}, {"", "b", 1}});
     list.RemoveProgram(0);
     EXPECT_EQ(list.Entries(), (std::vector<Entry>{{"A", "a", 0}}));
     EXPECT_EQ(calls, (Calls{"Populate_List", "ClearLaunchMenu", "BuildLaunchMenu"}));
 }
 
-TEST_F(ProgramList, RemoveOutsideTheListRaisesError9AndChangesNothing) {
+TEST_F(Module1ListOperations, RemoveOutsideTheListRaisesError9AndChangesNothing) {
     EXPECT_EQ(ErrorNumberOf([&] { list.RemoveProgram(1); }), kSubscriptOutOfRange) << "empty list";
     LoadEntries({{"A", "a", 0}, {"", "b", 1}});
     const std::string before = FileBytes();
@@ -134,8 +134,8 @@ TEST_F(ProgramList, RemoveOutsideTheListRaisesError9AndChangesNothing) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(ProgramList, RemovingTheLastEntryEmptiesListAndFileAndTheNextStartSetsUpAgain) {
-    windowsFolder.CreateFile("C:\\WINDOWS\\Start Menu\\Programs\\OSTREV~1.lnk");
+TEST_F(Module1ListOperations, RemovingTheLastEntryEmptiesListAndFileAndTheNextStartSetsUpAgain) {
+    windowsFolder.CreateFile(kProgramShortcutPath);
     LoadEntries({{"Only", "o", 0}});
     list.RemoveProgram(1);
     EXPECT_TRUE(list.IsEmpty());
@@ -149,7 +149,7 @@ TEST_F(ProgramList, RemovingTheLastEntryEmptiesListAndFileAndTheNextStartSetsUpA
     EXPECT_EQ(windowsFolder.Copies().size(), 1u);
 }
 
-TEST_F(ProgramList, RefreshAllCallsItsFourStepsInOrder) {
+TEST_F(Module1ListOperations, RefreshAllCallsItsFourStepsInOrder) {
     LoadEntries({{"A", "a", 0}});
     // Each step notes how many writes of the list file came before it.
     const auto noting = [this](const char* step) {
@@ -178,7 +178,7 @@ TEST_F(ProgramList, RefreshAllCallsItsFourStepsInOrder) {
     EXPECT_EQ(fileAtRebuild, (std::vector<std::string>{"\"A\",\"a\",0\r\n", "\"A\",\"a\",0\r\n"}));
 }
 
-TEST_F(ProgramList, HooksLeftEmptyDoNothing) {
+TEST_F(Module1ListOperations, HooksLeftEmptyDoNothing) {
     Module1 bare({files, boxes, windowsFolder}, kListPath);
     files.Put(kListPath, "");
     bare.LoadList();
@@ -188,7 +188,7 @@ TEST_F(ProgramList, HooksLeftEmptyDoNothing) {
     EXPECT_EQ(bare.Entries(), (std::vector<Entry>{{"B", "b", 0}}));
 }
 
-TEST_F(ProgramList, StylesOutsideZeroToTwoAreKeptAndWrittenBack) {
+TEST_F(Module1ListOperations, StylesOutsideZeroToTwoAreKeptAndWrittenBack) {
     const std::string bytes = "\"a\",\"x\",7\r\n\"b\",\"y\",-1\r\n\"c\",\"z\",32767\r\n";
     files.Put(kListPath, bytes);
     list.LoadList();
@@ -198,7 +198,7 @@ TEST_F(ProgramList, StylesOutsideZeroToTwoAreKeptAndWrittenBack) {
     EXPECT_EQ(FileBytes(), bytes);
 }
 
-TEST_F(ProgramList, AZeroByteFileIsAnEmptyListAndStaysUntouched) {
+TEST_F(Module1ListOperations, AZeroByteFileIsAnEmptyListAndStaysUntouched) {
     files.Put(kListPath, "");
     list.LoadList();
     EXPECT_TRUE(list.IsEmpty());

@@ -12,8 +12,6 @@
 namespace ostrevane {
 namespace {
 
-const std::string kInfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
-
 class LinuxRegistryTest : public testing::Test {
 protected:
     std::string Folder() const { return dir.path().toStdString(); }
@@ -39,11 +37,12 @@ struct Read {
 Read ReadPath(LinuxRegistry& registry, std::int32_t bufferSize = 1024) {
     Read read;
     HKEY key = 0;
-    read.open = registry.RegOpenKeyExA(HKEY_LOCAL_MACHINE, kInfoKey, 0, 0x2003F, key);
+    read.open = registry.RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSysInfoKey, 0, 0x2003F, key);
     if (read.open != ERROR_SUCCESS) return read;
     std::string buffer(static_cast<std::size_t>(bufferSize), '\0');
     read.size = bufferSize;
-    read.query = registry.RegQueryValueExA(key, "PATH", 0, read.type, buffer.data(), read.size);
+    read.query =
+        registry.RegQueryValueExA(key, kSysInfoValue, 0, read.type, buffer.data(), read.size);
     if (read.query == ERROR_SUCCESS)
         read.bytes = buffer.substr(0, static_cast<std::size_t>(read.size));
     EXPECT_EQ(registry.RegCloseKey(key), ERROR_SUCCESS);
@@ -94,24 +93,25 @@ TEST_F(LinuxRegistryTest, KeysAndValuesThatDoNotExist) {
     AddFile("hardinfo", true);
     LinuxRegistry registry({Folder()});
     HKEY key = 0;
-    EXPECT_EQ(registry.RegOpenKeyExA(HKEY_LOCAL_MACHINE,
-                                     "SOFTWARE\\Microsoft\\Shared Tools Location", 0, 0x2003F, key),
+    EXPECT_EQ(registry.RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSysInfoLocationKey, 0, 0x2003F, key),
               ERROR_FILE_NOT_FOUND);
-    ASSERT_EQ(registry.RegOpenKeyExA(HKEY_LOCAL_MACHINE, kInfoKey, 0, 0x2003F, key), ERROR_SUCCESS);
+    ASSERT_EQ(registry.RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSysInfoKey, 0, 0x2003F, key),
+              ERROR_SUCCESS);
     std::int32_t type = 0, size = 16;
     char buffer[16] = {};
-    EXPECT_EQ(registry.RegQueryValueExA(key, "MSINFO", 0, type, buffer, size),
+    EXPECT_EQ(registry.RegQueryValueExA(key, kSysInfoLocationValue, 0, type, buffer, size),
               ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(registry.RegCloseKey(key), ERROR_SUCCESS);
-    EXPECT_EQ(registry.RegQueryValueExA(key, "PATH", 0, type, buffer, size), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(registry.RegQueryValueExA(key, kSysInfoValue, 0, type, buffer, size),
+              ERROR_INVALID_HANDLE);
     EXPECT_EQ(registry.RegCloseKey(0), ERROR_INVALID_HANDLE);
 }
 
 TEST_F(LinuxRegistryTest, DirFindsOrdinaryFilesOnly) {
-    AddFile("MSINFO32.EXE", false);
+    AddFile(kSysInfoProgram, false);
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
     QtFileLookup files;
-    EXPECT_EQ(files.Dir(PathOf("MSINFO32.EXE")), "MSINFO32.EXE");
+    EXPECT_EQ(files.Dir(PathOf(kSysInfoProgram)), kSysInfoProgram);
     EXPECT_EQ(files.Dir(PathOf("folder")), "");
     EXPECT_EQ(files.Dir(PathOf("missing")), "");
     EXPECT_EQ(files.Dir(""), "");

@@ -13,8 +13,9 @@
 namespace ostrevane {
 namespace {
 
-constexpr char kSource[] = "C:\\WINDOWS\\Start Menu\\Programs\\OSTREV~1.lnk";
-constexpr char kTarget[] = "C:\\WINDOWS\\Start Menu\\Programs\\StartUp\\Ostrevane.lnk";
+// The shortcut paths the first-run set-up asks for, in the folder this layer reports.
+const std::string kSource = std::string("C:\\WINDOWS\\") + kProgramShortcut;
+const std::string kTarget = std::string("C:\\WINDOWS\\") + kStartUpShortcut;
 
 // A home of its own: the freedesktop folders point into a temporary folder.
 class QtWindowsFolderTest : public testing::Test {

@@ -15,8 +15,12 @@ TEST(Int16Arithmetic, SumsThatLeaveTheRangeRaiseOverflow) {
         std::int16_t sum;
     };
     const std::vector<Case> cases = {
-        {0, 1, false, 1},          {2, 1, false, 3},          {-1, 1, false, 0},
-        {32766, 1, false, 32767},  {32767, 1, true, 0},       {-32768, -1, true, 0},
+        {0, 1, false, 1},
+        {2, 1, false, 3},
+        {-1, 1, false, 0},
+        {32766, 1, false, 32767},
+        {32767, 1, true, 0},
+        {-32768, -1, true, 0},
         {-32767, -1, false, -32768},
     };
     for (const Case& c : cases) {

@@ -19,8 +19,6 @@
 namespace ostrevane {
 namespace {
 
-const std::string kInfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
-const std::string kLocationKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
 const char* const kUnavailable = "System Information Is Unavailable At This Time";
 
 std::string Text(const char* text) { return std::string(text); }
@@ -182,7 +180,7 @@ TEST_F(AboutTest, OkAndTheCloseBoxUnloadTheBoxWhileSystemInfoLeavesItOpen) {
         runtime.WhileModal = c.act;
         about.ShowModal();
         EXPECT_EQ(runtime.Find("frmAbout") != nullptr, c.staysOpen);
-        EXPECT_EQ(about.Loaded(), c.staysOpen);
+        EXPECT_EQ(about.IsLoaded(), c.staysOpen);
         about.Unload();
     }
 }
@@ -239,13 +237,14 @@ TEST_F(AboutTest, GetKeyValueReadsTextAndNumbersAndFailsWithAnEmptyValue) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MemoryRegistry own;
-        own.AddKey(HKEY_LOCAL_MACHINE, kInfoKey);
+        own.AddKey(HKEY_LOCAL_MACHINE, kSysInfoKey);
         if (c.stored)
-            own.SetValue(HKEY_LOCAL_MACHINE, kInfoKey, "PATH", c.stored->first, c.stored->second);
+            own.SetValue(HKEY_LOCAL_MACHINE, kSysInfoKey, kSysInfoValue, c.stored->first,
+                         c.stored->second);
         frmAbout box(AboutServices{runtime, boxes, own, files, shell}, BuiltInAppInfo());
 
         HKEY root = HKEY_LOCAL_MACHINE;
-        std::string key = kInfoKey, value = "PATH", keyVal = c.keyValBefore;
+        std::string key = kSysInfoKey, value = kSysInfoValue, keyVal = c.keyValBefore;
         EXPECT_EQ(box.GetKeyValue(root, key, value, keyVal), c.result);
         EXPECT_EQ(keyVal, c.keyValAfter);
         EXPECT_EQ(own.OpenHandles(), 0);
@@ -255,16 +254,16 @@ TEST_F(AboutTest, GetKeyValueReadsTextAndNumbersAndFailsWithAnEmptyValue) {
 
 TEST_F(AboutTest, GetKeyValueOfAMissingKeyClosesTheNullHandle) {
     HKEY root = HKEY_LOCAL_MACHINE;
-    std::string key = kInfoKey, value = "PATH", keyVal = "old";
+    std::string key = kSysInfoKey, value = kSysInfoValue, keyVal = "old";
     EXPECT_EQ(about.GetKeyValue(root, key, value, keyVal), 0);
     EXPECT_EQ(keyVal, "");
     EXPECT_EQ(registry.ClosedHandles(), std::vector<HKEY>{0});
 }
 
 TEST_F(AboutTest, GetKeyValueOfAnEmptyValueRaisesInvalidArgument) {
-    registry.SetValue(HKEY_LOCAL_MACHINE, kInfoKey, "PATH", REG_SZ, "");
+    registry.SetValue(HKEY_LOCAL_MACHINE, kSysInfoKey, kSysInfoValue, REG_SZ, "");
     HKEY root = HKEY_LOCAL_MACHINE;
-    std::string key = kInfoKey, value = "PATH", keyVal;
+    std::string key = kSysInfoKey, value = kSysInfoValue, keyVal;
     try {
         about.GetKeyValue(root, key, value, keyVal);
         FAIL() << "no error raised";
@@ -284,7 +283,7 @@ struct SysInfoCase {
 
 TEST_F(AboutTest, StartSysInfoTriesThePathThenTheFolderElseSaysItIsUnavailable) {
     const std::string tool = "/usr/bin/infotool";
-    const std::string folderTool = "C:\\Tools\\MSINFO32.EXE";
+    const std::string folderTool = std::string("C:\\Tools\\") + kSysInfoProgram;
     const auto sz = [](std::string text) { return std::make_pair(REG_SZ, std::move(text)); };
     const SysInfoCase cases[] = {
         {"try 1 names a program",
@@ -334,11 +333,11 @@ TEST_F(AboutTest, StartSysInfoTriesThePathThenTheFolderElseSaysItIsUnavailable) 
         MemoryShell ownShell;
         MemoryMessageBoxes ownBoxes;
         if (c.pathValue)
-            ownRegistry.SetValue(HKEY_LOCAL_MACHINE, kInfoKey, "PATH", c.pathValue->first,
+            ownRegistry.SetValue(HKEY_LOCAL_MACHINE, kSysInfoKey, kSysInfoValue, c.pathValue->first,
                                  c.pathValue->second);
         if (c.locationValue)
-            ownRegistry.SetValue(HKEY_LOCAL_MACHINE, kLocationKey, "MSINFO", c.locationValue->first,
-                                 c.locationValue->second);
+            ownRegistry.SetValue(HKEY_LOCAL_MACHINE, kSysInfoLocationKey, kSysInfoLocationValue,
+                                 c.locationValue->first, c.locationValue->second);
         for (const auto& file : c.existingFiles) ownFiles.AddFile(file);
         for (const auto& program : c.programs) ownShell.AddProgram(program);
         frmAbout box(AboutServices{runtime, ownBoxes, ownRegistry, ownFiles, ownShell},
@@ -365,7 +364,8 @@ TEST_F(AboutTest, SystemInfoCanBePressedAgain) {
     runtime.WhileModal = [this](MemoryForm& f) {
         auto& sysInfo = f.Get<MemoryButton>("cmdSysInfo");
         sysInfo.Press();  // nothing registered yet
-        registry.SetValue(HKEY_LOCAL_MACHINE, kInfoKey, "PATH", REG_SZ, "/usr/bin/infotool");
+        registry.SetValue(HKEY_LOCAL_MACHINE, kSysInfoKey, kSysInfoValue, REG_SZ,
+                          "/usr/bin/infotool");
         sysInfo.Press();
         sysInfo.Press();
     };

@@ -115,11 +115,11 @@ TEST_F(SplashQtTest, LabelsPictureAndKeysWithoutACharacterDoNotHandOver) {
         QTest::keyClick(window, key);
         EXPECT_EQ(trayLoads, 0) << key;
     }
-    EXPECT_TRUE(splash.Loaded());
+    EXPECT_TRUE(splash.IsLoaded());
 
     QTest::keyClick(window, Qt::Key_Q);
     EXPECT_EQ(trayLoads, 1);
-    EXPECT_FALSE(splash.Loaded());
+    EXPECT_FALSE(splash.IsLoaded());
 }
 
 // Nothing runs between the animation's steps: a click and a key press made during it wait in
@@ -143,11 +143,11 @@ TEST_F(SplashQtTest, EventsMadeDuringTheAnimationWaitAndHandOverOnce) {
 
     splash.Load();
     EXPECT_EQ(trayLoads, 0);
-    EXPECT_TRUE(splash.Loaded());
+    EXPECT_TRUE(splash.IsLoaded());
 
     QCoreApplication::processEvents();
     EXPECT_EQ(trayLoads, 1);
-    EXPECT_FALSE(splash.Loaded());
+    EXPECT_FALSE(splash.IsLoaded());
 }
 
 // The title's growth is painted while the load runs, at most once per screen frame.
@@ -252,7 +252,7 @@ TEST_F(AboutQtTest, EnterEscAndTheCloseBoxCloseTheBox) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         OpenAndDo(c.act);
-        EXPECT_FALSE(about.Loaded());
+        EXPECT_FALSE(about.IsLoaded());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }
@@ -265,26 +265,26 @@ TEST_F(AboutQtTest, EnterOnTheFocusedSystemInfoButtonPressesIt) {
         auto* sysInfo = box->findChild<QPushButton*>("cmdSysInfo");
         sysInfo->setFocus();
         QTest::keyClick(sysInfo, Qt::Key_Return);
-        openAfterEnter = box->isVisible() && about.Loaded();
+        openAfterEnter = box->isVisible() && about.IsLoaded();
         QTest::keyClick(box, Qt::Key_Escape);
     });
     EXPECT_TRUE(openAfterEnter);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].prompt, "System Information Is Unavailable At This Time");
-    EXPECT_FALSE(about.Loaded());
+    EXPECT_FALSE(about.IsLoaded());
 }
 
 TEST_F(AboutQtTest, SystemInfoLeavesTheBoxOpen) {
     bool openAfterSysInfo = false;
     OpenAndDo([&](QWidget* box) {
         QTest::mouseClick(box->findChild<QPushButton*>("cmdSysInfo"), Qt::LeftButton);
-        openAfterSysInfo = box->isVisible() && about.Loaded();
+        openAfterSysInfo = box->isVisible() && about.IsLoaded();
         QTest::keyClick(box, Qt::Key_Escape);
     });
     EXPECT_TRUE(openAfterSysInfo);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].prompt, "System Information Is Unavailable At This Time");
-    EXPECT_FALSE(about.Loaded());
+    EXPECT_FALSE(about.IsLoaded());
 }
 
 }  // namespace

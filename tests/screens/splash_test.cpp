@@ -192,7 +192,7 @@ TEST_F(SplashTest, FirstOfTimerClickOrCharacterKeyLoadsTheTrayThenUnloadsTheSpla
         EXPECT_EQ(loads, 1);
         EXPECT_TRUE(splashStillLoaded);  // Load frmIcon comes before Unload
         EXPECT_EQ(own.Find("frmSplash"), nullptr);
-        EXPECT_FALSE(other.Loaded());
+        EXPECT_FALSE(other.IsLoaded());
     }
 }
 

@@ -203,7 +203,7 @@ TEST_F(TrayForm, TheEditAndAboutItemsOpenTheirWindows) {
     Choose("About Ostrel");
     EXPECT_EQ(editorShown, 1);
     EXPECT_EQ(aboutShown, 1);
-    EXPECT_TRUE(icon.Loaded());
+    EXPECT_TRUE(icon.IsLoaded());
     EXPECT_EQ(tray.Icons().size(), 1u);
 }
 
@@ -214,7 +214,7 @@ TEST_F(TrayForm, ExitDeletesTheIconAndEndsTheProgram) {
     Choose("Exit Ostrel");
 
     EXPECT_TRUE(tray.Icons().empty());
-    EXPECT_FALSE(icon.Loaded());
+    EXPECT_FALSE(icon.IsLoaded());
     EXPECT_TRUE(runtime.HasEnded());
     ASSERT_EQ(tray.Calls().size(), 2u);
     const auto& [message, deleted] = tray.Calls().back();
@@ -227,13 +227,13 @@ TEST_F(TrayForm, AnUnloadByTheSystemDeletesTheIconToo) {
     icon.Load();
     icon.Unload(vbAppWindows);
     EXPECT_TRUE(tray.Icons().empty());
-    EXPECT_FALSE(icon.Loaded());
+    EXPECT_FALSE(icon.IsLoaded());
     EXPECT_FALSE(runtime.HasEnded());
     // The list's rebuilds reach no form now: nothing comes back into the tray, and a later load
     // builds the items afresh, the new entry among them.
     const std::size_t trayCalls = tray.Calls().size();
     module1.AddProgram("Later", "/usr/bin/later", 0);
-    EXPECT_FALSE(icon.Loaded());
+    EXPECT_FALSE(icon.IsLoaded());
     EXPECT_EQ(tray.Calls().size(), trayCalls);
     EXPECT_TRUE(tray.Icons().empty());
     icon.Load();
@@ -290,7 +290,7 @@ TEST_P(TrayFormEndedAtStartUp, TheLoadStopsAndNothingIsWrittenAfterTheBox) {
     icon.Load();
 
     EXPECT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_FALSE(icon.Loaded());
+    EXPECT_FALSE(icon.IsLoaded());
     EXPECT_TRUE(tray.Icons().empty());
     EXPECT_TRUE(runtime.HasEnded());
     EXPECT_EQ(files.Writes(), writesWhenEnded);

@@ -21,6 +21,12 @@ class TrayFixture : public ::testing::Test {
 protected:
     static constexpr const char* kListFile = "/opt/ostrevane/Progams.lst";
 
+    // The list rebuilds the launch items through the tray form, as the program wires them.
+    TrayFixture() {
+        module1.Hooks().ClearLaunchMenu = [this] { icon.ClearLaunchItems(); };
+        module1.Hooks().BuildLaunchMenu = [this] { icon.BuildLaunchItems(); };
+    }
+
     static std::string Record(const Entry& entry) {
         return "\"" + entry.name + "\",\"" + entry.path + "\"," + std::to_string(entry.style) +
                "\r\n";

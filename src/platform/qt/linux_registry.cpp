@@ -8,9 +8,6 @@
 namespace ostrevane {
 
 namespace {
-constexpr const char* kInformationKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
-constexpr const char* kPathValue = "PATH";
-
 bool SameName(const std::string& a, const std::string& b) {
     return QString::fromLocal8Bit(a.c_str()).compare(QString::fromLocal8Bit(b.c_str()),
                                                      Qt::CaseInsensitive) == 0;
@@ -42,7 +39,7 @@ std::int32_t LinuxRegistry::RegOpenKeyExA(HKEY key, const std::string& subKey,
                                           std::int32_t /*options*/, std::int32_t /*samDesired*/,
                                           HKEY& result) {
     if (key != HKEY_LOCAL_MACHINE) return ERROR_INVALID_HANDLE;
-    if (!SameName(subKey, kInformationKey)) return ERROR_FILE_NOT_FOUND;
+    if (!SameName(subKey, kSysInfoKey)) return ERROR_FILE_NOT_FOUND;
     std::string tool = FindInformationTool();
     if (tool.empty()) return ERROR_FILE_NOT_FOUND;
     result = nextHandle_++;
@@ -55,7 +52,7 @@ std::int32_t LinuxRegistry::RegQueryValueExA(HKEY key, const std::string& valueN
                                              char* data, std::int32_t& dataSize) {
     auto handle = open_.find(key);
     if (handle == open_.end()) return ERROR_INVALID_HANDLE;
-    if (!SameName(valueName, kPathValue)) return ERROR_FILE_NOT_FOUND;
+    if (!SameName(valueName, kSysInfoValue)) return ERROR_FILE_NOT_FOUND;
 
     const std::string& path = handle->second;
     const auto size = static_cast<std::int32_t>(path.size() + 1);  // with its terminating NUL

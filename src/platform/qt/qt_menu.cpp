@@ -121,6 +121,8 @@ void QtMenu::RemoveItem(const MenuItem& item) {
     QAction* action = (*at)->Action();
     items_.erase(at);
     RefreshPopupSoon();
+    // The mark goes with its item; the action may come back as another item's.
+    if (action == defaultAction_) SetDefaultAction(nullptr);
     if (inMenu_.remove(action) && menu_) {
         retired_.push_back(action);
         Changed();

@@ -15,12 +15,12 @@ namespace ostrevane {
 namespace {
 
 constexpr char kWindowsFolder[] = "C:\\WINDOWS";
-constexpr char kProgramShortcut[] = "C:\\WINDOWS\\Start Menu\\Programs\\OSTREV~1.lnk";
-constexpr char kStartUpShortcut[] = "C:\\WINDOWS\\Start Menu\\Programs\\StartUp\\Ostrevane.lnk";
 
-// Windows compares paths without regard to case.
-bool SamePath(const std::string& a, const char* b) {
-    return QString::fromStdString(a).compare(QString::fromLatin1(b), Qt::CaseInsensitive) == 0;
+// Windows compares paths without regard to case. `inFolder` is a path inside the Windows folder.
+bool IsInWindowsFolder(const std::string& path, const char* inFolder) {
+    const QString expected =
+        QString::fromLatin1(kWindowsFolder) + QLatin1Char('\\') + QString::fromLatin1(inFolder);
+    return QString::fromStdString(path).compare(expected, Qt::CaseInsensitive) == 0;
 }
 
 // The installed menu entry, where the desktop looks for it: the user's data folder first, then
@@ -49,11 +49,11 @@ std::uint32_t QtWindowsFolder::GetWindowsDirectoryA(char* buffer, std::uint32_t 
 }
 
 void QtWindowsFolder::FileCopy(const std::string& source, const std::string& target) {
-    if (!SamePath(source, kProgramShortcut)) Raise(kFileNotFound);
+    if (!IsInWindowsFolder(source, kProgramShortcut)) Raise(kFileNotFound);
     const XdgFolders xdg = CurrentXdgFolders();
     const auto from = InstalledMenuEntry(xdg);
     if (!from) Raise(kFileNotFound);
-    if (!SamePath(target, kStartUpShortcut)) Raise(kPathFileAccessError);
+    if (!IsInWindowsFolder(target, kStartUpShortcut)) Raise(kPathFileAccessError);
 
     QFile in(*from);
     if (!in.open(QIODevice::ReadOnly)) Raise(kFileNotFound);
