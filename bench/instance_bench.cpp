@@ -54,7 +54,9 @@ void BM_SecondStartBesideBareCoreApplication(benchmark::State& state) {
     QDir().mkpath(app);
     QDir().mkpath(root.filePath("runtime"));
     const std::string program = (app + "/ostrevane").toStdString();
+    // The executable a user starts and the GUI program beside it that it becomes.
     QFile::copy(OSTREVANE_EXECUTABLE, app + "/ostrevane");
+    QFile::copy(OSTREVANE_GUI_EXECUTABLE, app + "/ostrevane-gui");
     QFile list(app + "/Progams.lst");
     if (!list.open(QIODevice::WriteOnly)) state.SkipWithError("cannot write the list");
     list.write("\"True\",\"/bin/true\",0\r\n");

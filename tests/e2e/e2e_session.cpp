@@ -196,8 +196,8 @@ void E2eSession::StartWindowManager(WindowManager kind) {
     } else {
         windowManager_ = Spawn({"openbox"}, Environment(), artefacts_ / (name_ + "-openbox.log"));
     }
-    const bool announced = WaitUntil(
-        [&] { return !Property("-root", "_NET_SUPPORTING_WM_CHECK").empty(); }, 20s);
+    const bool announced =
+        WaitUntil([&] { return !Property("-root", "_NET_SUPPORTING_WM_CHECK").empty(); }, 20s);
     if (!announced) throw std::runtime_error("the window manager did not start");
     // xfwm4 announces itself before it has finished starting, and dies (BadGC) when it frames a
     // window in that time; no property tells when it is done.
@@ -264,12 +264,18 @@ std::optional<WindowInfo> E2eSession::TrayIcon(const std::string& name) const {
     return std::nullopt;
 }
 
+fs::path CopyProgram(const fs::path& executable, const fs::path& folder) {
+    const fs::path copy = folder / executable.filename();
+    fs::copy_file(executable, copy, fs::copy_options::overwrite_existing);
+    const fs::path gui = executable.parent_path() / "ostrevane-gui";
+    fs::copy_file(gui, folder / gui.filename(), fs::copy_options::overwrite_existing);
+    return copy;
+}
+
 void E2eSession::StartProgram(const fs::path& executable,
                               const std::map<std::string, std::string>& environment,
                               const std::vector<std::string>& arguments) {
-    const fs::path copy = AppFolder() / executable.filename();
-    fs::copy_file(executable, copy, fs::copy_options::overwrite_existing);
-    StartProgramInPlace(copy, environment, arguments);
+    StartProgramInPlace(CopyProgram(executable, AppFolder()), environment, arguments);
 }
 
 void E2eSession::StartProgramInPlace(const fs::path& executable,

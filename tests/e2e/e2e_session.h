@@ -14,6 +14,11 @@ namespace ostrevane::e2e {
 
 using namespace std::chrono_literals;
 
+// Copies the program into `folder` as a portable copy: the executable a user starts and the GUI
+// program beside it that it becomes. Returns the copy of the executable.
+std::filesystem::path CopyProgram(const std::filesystem::path& executable,
+                                  const std::filesystem::path& folder);
+
 // A top-level or embedded X window as xwininfo reports it, in screen coordinates.
 struct WindowInfo {
     std::string id;
@@ -53,7 +58,6 @@ public:
     // A private session bus (dbus-daemon) for the program; returns its address. The program is
     // started on it from then on.
     std::string StartSessionBus();
-
 
     // The XEmbed tray, a panel at the top right of the screen.
     void StartTray();
