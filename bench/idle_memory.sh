@@ -23,8 +23,10 @@ done
 workdir=$(mktemp -d)
 trap 'rm -rf "$workdir"' EXIT
 
-# The program keeps its list beside itself when it may write there.
+# The program keeps its list beside itself when it may write there. The GUI program it becomes
+# lies beside it; the process measured is the one started (the same after the exec).
 cp "$program" "$workdir/ostrevane"
+cp "$(dirname "$program")/ostrevane-gui" "$workdir/ostrevane-gui"
 for i in $(seq 1 10); do
     printf '"Program %d","/usr/bin/true --entry %d",0\r\n' "$i" "$i"
 done >"$workdir/Progams.lst"

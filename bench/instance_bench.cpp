@@ -54,7 +54,9 @@ void BM_SecondStartBesideBareCoreApplication(benchmark::State& state) {
     QDir().mkpath(app);
     QDir().mkpath(root.filePath("runtime"));
     const std::string program = (app + "/ostrevane").toStdString();
+    // The executable a user starts and the GUI program beside it that it becomes.
     QFile::copy(OSTREVANE_EXECUTABLE, app + "/ostrevane");
+    QFile::copy(OSTREVANE_GUI_EXECUTABLE, app + "/ostrevane-gui");
     QFile list(app + "/Progams.lst");
     if (!list.open(QIODevice::WriteOnly)) state.SkipWithError("cannot write the list");
     list.write("\"True\",\"/bin/true\",0\r\n");
@@ -80,9 +82,13 @@ void BM_SecondStartBesideBareCoreApplication(benchmark::State& state) {
         state.SkipWithError("cannot start the program");
         return;
     }
-    // Until the running copy answers: its splash and hand-over take a few seconds.
+    // Until the running copy listens, and then answers: a second start made before the first
+    // has taken the lock could become the running copy itself, and never end.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (TimeRun(program, {"--edit"}, environment.data()) < 0) {
+    const auto listening = [&] {
+        return !QDir(root.filePath("runtime")).entryList({"*.socket"}, QDir::System).isEmpty();
+    };
+    while (!listening() || TimeRun(program, {"--edit"}, environment.data()) < 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             state.SkipWithError("the running copy never answered");
             kill(first, SIGKILL);

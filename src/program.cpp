@@ -27,9 +27,9 @@
 namespace ostrevane {
 namespace {
 
-AppInfo RunningAppInfo() {
+AppInfo RunningAppInfo(std::string appFolder) {
     AppInfo app = BuiltInAppInfo();
-    app.Path = QCoreApplication::applicationDirPath().toStdString();
+    app.Path = std::move(appFolder);
     return app;
 }
 
@@ -37,10 +37,11 @@ AppInfo RunningAppInfo() {
 
 // Declared in the order they are built: each part only uses parts above it.
 struct Program::Parts {
-    explicit Parts(std::string path) : listFilePath(std::move(path)) {}
+    Parts(std::string listFile, std::string appFolder)
+        : listFilePath(std::move(listFile)), app(RunningAppInfo(std::move(appFolder))) {}
 
     std::string listFilePath;
-    AppInfo app = RunningAppInfo();
+    AppInfo app;
     // One icon, its pictures shared by the windows, the tray and the application.
     QIcon icon = ProgramIcon();
     QtFormsRuntime runtime{icon};
@@ -87,13 +88,13 @@ struct Program::Parts {
     }
 };
 
-Program::Program(std::string listFilePath) {
+Program::Program(std::string listFilePath, std::string appFolder) {
     // The program lives in the tray: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setApplicationName(QStringLiteral("Ostrevane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("ostrevane"));
 
-    parts_ = std::make_unique<Parts>(std::move(listFilePath));
+    parts_ = std::make_unique<Parts>(std::move(listFilePath), std::move(appFolder));
     Parts& p = *parts_;
     QGuiApplication::setWindowIcon(p.icon);
     // The system ending the program unloads the tray form, which takes its icon away, and ends

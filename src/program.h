@@ -12,7 +12,8 @@ class frmIcon;
 class Program {
 public:
     // `listFilePath`: where the list file lives (ListFilePath), found once at start.
-    explicit Program(std::string listFilePath);
+    // `appFolder`: the folder of the program the user started (App.Path).
+    Program(std::string listFilePath, std::string appFolder);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

@@ -184,12 +184,18 @@ std::optional<WindowInfo> E2eSession::TrayIcon(const std::string& name) const {
     return std::nullopt;
 }
 
+fs::path CopyProgram(const fs::path& executable, const fs::path& folder) {
+    const fs::path copy = folder / executable.filename();
+    fs::copy_file(executable, copy, fs::copy_options::overwrite_existing);
+    const fs::path gui = executable.parent_path() / "ostrevane-gui";
+    fs::copy_file(gui, folder / gui.filename(), fs::copy_options::overwrite_existing);
+    return copy;
+}
+
 void E2eSession::StartProgram(const fs::path& executable,
                               const std::map<std::string, std::string>& environment,
                               const std::vector<std::string>& arguments) {
-    const fs::path copy = AppFolder() / executable.filename();
-    fs::copy_file(executable, copy, fs::copy_options::overwrite_existing);
-    StartProgramInPlace(copy, environment, arguments);
+    StartProgramInPlace(CopyProgram(executable, AppFolder()), environment, arguments);
 }
 
 void E2eSession::StartProgramInPlace(const fs::path& executable,

@@ -14,6 +14,11 @@ namespace ostrevane::e2e {
 
 using namespace std::chrono_literals;
 
+// Copies the program into `folder` as a portable copy: the executable a user starts and the GUI
+// program beside it that it becomes. Returns the copy of the executable.
+std::filesystem::path CopyProgram(const std::filesystem::path& executable,
+                                  const std::filesystem::path& folder);
+
 // A top-level or embedded X window as xwininfo reports it, in screen coordinates.
 struct WindowInfo {
     std::string id;

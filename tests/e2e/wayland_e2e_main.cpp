@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/e2e_session.h"
 #include "e2e/wayland_programs.h"
 
 namespace {
@@ -34,12 +35,14 @@ int RunAsUnprivilegedUser(int argc, char** argv) {
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
     const fs::path folder = pattern;
     const fs::path tests = folder / "tests";
-    const fs::path program = folder / fs::path(OSTREVANE_EXECUTABLE).filename();
     const fs::path artefacts = folder / "artefacts";
     fs::copy_file("/proc/self/exe", tests);
-    fs::copy_file(OSTREVANE_EXECUTABLE, program);
+    const fs::path program = ostrevane::e2e::CopyProgram(OSTREVANE_EXECUTABLE, folder);
     fs::create_directory(artefacts);
-    for (const fs::path& path : {folder, tests, program, artefacts}) GiveToUnprivilegedUser(path);
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        GiveToUnprivilegedUser(entry.path());
+    }
+    GiveToUnprivilegedUser(folder);
 
     std::vector<std::string> command = {
         "setpriv",

@@ -163,8 +163,7 @@ void WaylandSession::StopHost() { Stop(host_); }
 
 void WaylandSession::StartProgram(const fs::path& executable,
                                   const std::map<std::string, std::string>& environment) {
-    const fs::path copy = AppFolder() / executable.filename();
-    fs::copy_file(executable, copy, fs::copy_options::overwrite_existing);
+    const fs::path copy = CopyProgram(executable, AppFolder());
     auto merged = Environment();
     for (const auto& [key, value] : environment) merged[key] = value;
     programStatus_.reset();

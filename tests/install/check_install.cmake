@@ -7,6 +7,7 @@ if(NOT result EQUAL 0)
 endif()
 set(expected
     bin/ostrevane
+    lib/ostrevane/ostrevane-gui
     share/applications/ostrevane.desktop
     share/metainfo/org.ostrevane.Ostrevane.metainfo.xml
     share/icons/hicolor/16x16/apps/ostrevane.png

@@ -36,6 +36,7 @@ endforeach()
 run(contents dpkg-deb --contents ${PACKAGE})
 set(expected
     usr/bin/ostrevane
+    usr/lib/ostrevane/ostrevane-gui
     usr/share/applications/ostrevane.desktop
     usr/share/metainfo/org.ostrevane.Ostrevane.metainfo.xml
     usr/share/icons/hicolor/16x16/apps/ostrevane.png
@@ -51,9 +52,11 @@ foreach(file IN LISTS expected)
         message(FATAL_ERROR "not in the package: ${file}\n${contents}")
     endif()
 endforeach()
-if(NOT contents MATCHES "-rwxr-xr-x root/root [^\n]* \\./usr/bin/ostrevane\n")
-    message(FATAL_ERROR "the program is not an executable owned by root:\n${contents}")
-endif()
+foreach(program usr/bin/ostrevane usr/lib/ostrevane/ostrevane-gui)
+    if(NOT contents MATCHES "-rwxr-xr-x root/root [^\n]* \\./${program}\n")
+        message(FATAL_ERROR "${program} is not an executable owned by root:\n${contents}")
+    endif()
+endforeach()
 
 file(REMOVE_RECURSE ${WORK})
 run(ignored dpkg-deb -x ${PACKAGE} ${WORK})

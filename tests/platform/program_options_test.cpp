@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include "platform/child_process.h"
 #include "platform/qt/graphical_session.h"
 
 namespace ostrevane {
@@ -21,8 +27,9 @@ struct Outcome {
 
 // Runs the built program with only the given environment and collects what it prints.
 Outcome RunProgram(const std::vector<std::string>& arguments,
-                   const std::map<std::string, std::string>& environment) {
-    std::vector<std::string> argvTexts = {OSTREVANE_EXECUTABLE};
+                   const std::map<std::string, std::string>& environment,
+                   const std::string& program = OSTREVANE_EXECUTABLE) {
+    std::vector<std::string> argvTexts = {program};
     argvTexts.insert(argvTexts.end(), arguments.begin(), arguments.end());
     std::vector<std::string> envTexts = {"PATH=/usr/bin:/bin", "HOME=/nonexistent"};
     for (const auto& [key, value] : environment) envTexts.push_back(key + "=" + value);
@@ -133,6 +140,78 @@ TEST(ProgramOptions, WithoutAGraphicalSessionOneLineAndStatusOne) {
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(o.err, NoGraphicalSessionMessage().toStdString() + "\n");
     }
+}
+
+// A copy of the program a user starts, in a folder of its own, with or without its GUI program.
+std::string CopyFront(const TempFolder& folder, bool withGui) {
+    namespace fs = std::filesystem;
+    fs::copy_file(OSTREVANE_EXECUTABLE, folder / "ostrevane");
+    if (withGui) fs::copy_file(OSTREVANE_GUI_EXECUTABLE, folder / "ostrevane-gui");
+    return folder / "ostrevane";
+}
+
+TEST(Front, WithoutItsGuiProgramOneLineAndStatusOne) {
+    TempFolder folder;
+    const std::string front = CopyFront(folder, false);
+    const Outcome o = RunProgram(
+        {}, {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", folder.Path().string()}}, front);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "ostrevane: its GUI program is missing: " + folder / "../lib/ostrevane" +
+                         "/ostrevane-gui\n");
+}
+
+// The first start becomes the GUI program in its own process: whoever started it (a session
+// manager, a test) keeps the process id of the running copy, and the list stays beside the
+// program the user started.
+TEST(Front, TheFirstStartBecomesTheRunningCopyInTheSameProcess) {
+    using namespace std::chrono_literals;
+    TempFolder folder;
+    const std::string front = CopyFront(folder, true);
+    const std::string runtime = folder / "runtime";
+    std::filesystem::create_directory(runtime);
+    std::vector<std::string> envTexts = {"PATH=/usr/bin:/bin", "HOME=" + folder.Path().string(),
+                                         "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime,
+                                         "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"};
+    std::vector<char*> envp;
+    for (std::string& text : envTexts) envp.push_back(text.data());
+    envp.push_back(nullptr);
+    std::string frontText = front;
+    char* argv[] = {frontText.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, front.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    const auto listening = [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(runtime)) {
+            if (entry.path().extension() == ".socket") return true;
+        }
+        return false;
+    };
+    const auto ready = [&] {
+        return listening() && std::filesystem::exists(folder / "Progams.lst");
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!ready() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(listening()) << "the running copy never listened";
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe"),
+              folder.Path() / "ostrevane-gui");
+    EXPECT_TRUE(std::filesystem::exists(folder / "Progams.lst")) << "the first run's list";
+    EXPECT_FALSE(std::filesystem::exists(folder / ".config/ostrevane/Progams.lst"));
+
+    const Outcome second = RunProgram(
+        {"--edit"}, {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", runtime}}, front);
+    EXPECT_EQ(second.status, 0) << second.err;
+
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(GraphicalSession, APlatformThatNeedsADisplayNeedsItsVariable) {

@@ -3,35 +3,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFileInfo>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
 
+#include "platform/qt/instance_endpoint.h"
+
 namespace ostrevane {
 namespace {
 
 constexpr qint64 kLongestRequest = 64;
-
-// The list file as one name whatever path led to it: its folder with links resolved.
-QString CanonicalListPath(const QString& listFilePath) {
-    const QFileInfo file(listFilePath);
-    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
-    return (folder.isEmpty() ? file.absolutePath() : folder) + QLatin1Char('/') + file.fileName();
-}
-
-// The user's runtime folder (private to the user) where there is one, else the temporary folder.
-QString RuntimeFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir()) {
-        return runtime;
-    }
-    return QDir::tempPath();
-}
 
 bool PeerIsThisUser(qintptr descriptor) {
     ucred peer{};
@@ -43,17 +26,10 @@ bool PeerIsThisUser(qintptr descriptor) {
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& listFilePath)
-    : socketPath_([&] {
-          const QByteArray hash = QCryptographicHash::hash(CanonicalListPath(listFilePath).toUtf8(),
-                                                           QCryptographicHash::Sha256)
-                                      .toHex()
-                                      .left(16);
-          return RuntimeFolder() + QStringLiteral("/ostrevane-%1-%2.socket")
-                                       .arg(getuid())
-                                       .arg(QString::fromLatin1(hash));
-      }()),
-      lockPath_(socketPath_.chopped(7) + QStringLiteral(".lock")),
-      lock_(lockPath_) {
+    : SingleInstance(InstanceEndpointFor(listFilePath)) {}
+
+SingleInstance::SingleInstance(const InstanceEndpoint& endpoint)
+    : socketPath_(endpoint.socketPath), lockPath_(endpoint.lockPath), lock_(lockPath_) {
     // A lock is stale only when the process that took it is gone, however old it is.
     lock_.setStaleLockTime(0);
 }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/qt/instance_endpoint.h"
+
 namespace ostrevane {
 
 // One running copy of the program per user and list file. The first start holds a lock file and
@@ -18,6 +20,7 @@ namespace ostrevane {
 class SingleInstance {
 public:
     explicit SingleInstance(const QString& listFilePath);
+    explicit SingleInstance(const InstanceEndpoint& endpoint);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;

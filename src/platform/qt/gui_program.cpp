@@ -1,0 +1,50 @@
+#include "platform/qt/gui_program.h"
+
+#include <unistd.h>
+
+#include <string_view>
+
+namespace ostrevane {
+namespace {
+
+// Marks the arguments as the front's, so that a start by hand is told apart.
+constexpr std::string_view kMarker = "--started-by-front";
+constexpr std::string_view kEdit = "edit";
+constexpr std::string_view kMenu = "menu";
+
+bool IsProgram(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+}  // namespace
+
+std::string InstalledGuiProgram(const std::string& frontFolder) {
+    return frontFolder + "/" + kInstalledGuiFolder + "/" + kGuiProgramName;
+}
+
+std::string FindGuiProgram(const std::string& frontFolder) {
+    const std::string beside = frontFolder + "/" + kGuiProgramName;
+    if (IsProgram(beside)) return beside;
+    const std::string installed = InstalledGuiProgram(frontFolder);
+    if (IsProgram(installed)) return installed;
+    return {};
+}
+
+std::vector<std::string> GuiArguments(const GuiStart& start, int argc, const char* const argv[]) {
+    std::vector<std::string> arguments = {
+        argc > 0 ? argv[0] : kGuiProgramName, std::string(kMarker), start.frontFolder,
+        start.listFilePath, std::string(start.openEditor ? kEdit : kMenu)};
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    return arguments;
+}
+
+std::optional<GuiStart> TakeGuiStart(int& argc, char* argv[]) {
+    constexpr int kTaken = 4;
+    if (argc < 1 + kTaken || argv[1] != kMarker) return std::nullopt;
+    const std::string_view request = argv[4];
+    if (request != kEdit && request != kMenu) return std::nullopt;
+    GuiStart start{argv[2], argv[3], request == kEdit};
+    for (int i = 1 + kTaken; i <= argc; ++i) argv[i - kTaken] = argv[i];  // argv[argc] is null
+    argc -= kTaken;
+    return start;
+}
+
+}  // namespace ostrevane

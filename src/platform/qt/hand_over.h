@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace ostrevane {
+
+enum class HandOverResult {
+    Taken,     // the running copy answered "ok"
+    NoCopy,    // nothing listens at the socket (none runs, or one is still starting)
+    NoAnswer,  // something listens but did not take the request in time, or is another user's
+};
+
+// Hands `request` (one word) to the copy listening at `socketPath` with a plain local socket
+// and waits, at most `timeout`, for its "ok". The running copy's QLocalServer accepts this as
+// it accepts any local socket; a listener that runs as another user is not told anything. This
+// needs neither Qt Network nor an event loop, so a second start stays small.
+HandOverResult HandOverToRunningCopy(const std::string& socketPath, const std::string& request,
+                                     std::chrono::milliseconds timeout);
+
+}  // namespace ostrevane
