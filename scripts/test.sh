@@ -13,33 +13,44 @@ ostrevane_require_packages "${OSTREVANE_BUILD_PACKAGES[@]}" "${OSTREVANE_TEST_PA
 
 jobs=$(nproc)
 
-echo "== Format (clang-format, .clang-format)"
+# Each stage's heading, with the time the stage before it took, so a slow stage shows in CI's log.
+stage_started=$SECONDS
+stage() {
+    if [[ -n ${stage_name:-} ]]; then
+        echo "== ${stage_name}: $((SECONDS - stage_started)) s"
+    fi
+    stage_name=$1
+    stage_started=$SECONDS
+    echo "== $1"
+}
+
+stage "Format (clang-format, .clang-format)"
 find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 clang-format-14 --dry-run --Werror
 
-echo "== Build with warnings as errors"
+stage "Build with warnings as errors"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREVANE_WERROR=ON \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build build/test
-echo "== clang-tidy over the program's sources (.clang-tidy), findings are errors"
+stage "clang-tidy over the program's sources (.clang-tidy), findings are errors"
 # The program's own sources only: the tests and benchmarks would double the time and are checked
 # by the compiler's warnings and the sanitizers.
 run-clang-tidy-14 -p build/test -quiet -j "$jobs" "$PWD/src/"
-echo "== All tests"
+stage "All tests"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
-echo "== Build with sanitizers"
+stage "Build with sanitizers"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTREVANE_WERROR=ON \
     -DOSTREVANE_SANITIZE=ON -DOSTREVANE_BUILD_BENCH=OFF
 cmake --build build/sanitize
-echo "== Unit and Qt tests under the sanitizers"
+stage "Unit and Qt tests under the sanitizers"
 # Qt and the system libraries it loads keep some allocations until exit by design; leaks are
 # looked for in the unit and Linux-layer tests, which start no Qt GUI application.
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize --output-on-failure -j "$jobs" \
     -L '^(unit|linux)$'
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -L qt
 
-echo "== Fuzz targets, built with clang, each run for a bounded time"
+stage "Fuzz targets, built with clang, each run for a bounded time"
 fuzzers=(list_file command_line)
 fuzz_seconds=${OSTREVANE_FUZZ_SECONDS:-60}
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -54,5 +65,6 @@ for name in "${fuzzers[@]}"; do
         -print_final_stats=1 -artifact_prefix="$findings/" "$findings/corpus" "fuzz/corpus/$name"
 done
 
-echo "== The Windows build, its tests under Wine"
+stage "The Windows build, its tests under Wine"
 bash scripts/windows.sh
+stage "Every stage passed, in $SECONDS s"
