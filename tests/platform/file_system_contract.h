@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/contract_names.h"
 #include "platform/file_system.h"
 #include "platform/memory/memory_file_system.h"
 
@@ -29,14 +30,6 @@ public:
 
 private:
     MemoryFileSystem files_;
-};
-
-// Names each instantiation after its implementation.
-struct ImplementationName {
-    template <typename Implementation>
-    static std::string GetName(int) {
-        return Implementation::kName;
-    }
 };
 
 template <typename Implementation>

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/contract_names.h"
 #include "platform/memory/memory_tray.h"
 #include "platform/menu.h"
 #include "platform/notify_icon.h"
@@ -58,14 +59,6 @@ public:
 
 private:
     MemoryTray tray_;
-};
-
-// Names each instantiation after its layer.
-struct LayerName {
-    template <typename Layer>
-    static std::string GetName(int) {
-        return Layer::kName;
-    }
 };
 
 // A tray form as the tray form builds it: a picture box, and a popup whose first item is a

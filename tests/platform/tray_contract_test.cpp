@@ -52,7 +52,7 @@ private:
 };
 
 using Layers = testing::Types<MemoryTrayLayer, QtTrayLayer>;
-INSTANTIATE_TYPED_TEST_SUITE_P(Linux, TrayContract, Layers, LayerName);
+INSTANTIATE_TYPED_TEST_SUITE_P(Linux, TrayContract, Layers, ImplementationName);
 
 }  // namespace
 }  // namespace ostrevane::tray_contract

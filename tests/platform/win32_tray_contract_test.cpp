@@ -69,7 +69,7 @@ private:
 };
 
 using Layers = testing::Types<MemoryTrayLayer, Win32TrayLayer>;
-INSTANTIATE_TYPED_TEST_SUITE_P(Windows, TrayContract, Layers, LayerName);
+INSTANTIATE_TYPED_TEST_SUITE_P(Windows, TrayContract, Layers, ImplementationName);
 
 }  // namespace
 }  // namespace ostrevane::tray_contract
