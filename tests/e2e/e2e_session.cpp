@@ -57,7 +57,7 @@ E2eSession::E2eSession(std::string name, fs::path artefactFolder)
 }
 
 E2eSession::~E2eSession() {
-    Stop(program_);
+    program_.Stop();
     for (pid_t& other : others_) Stop(other);
     Stop(tray_);
     Stop(windowManager_);
@@ -204,10 +204,9 @@ void E2eSession::StartProgramInPlace(const fs::path& executable,
     programCopy_ = executable;
     auto merged = Environment();
     for (const auto& [key, value] : environment) merged[key] = value;
-    programStatus_.reset();
     std::vector<std::string> command = {executable.string()};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    program_ = Spawn(command, merged, artefacts_ / (name_ + "-program.log"));
+    program_.Start(command, merged, artefacts_ / (name_ + "-program.log"));
 }
 
 E2eSession::SecondStart E2eSession::StartAgain(const std::vector<std::string>& arguments,
@@ -219,40 +218,12 @@ E2eSession::SecondStart E2eSession::StartAgain(const std::vector<std::string>& a
     SecondStart result;
     const auto started = std::chrono::steady_clock::now();
     pid_t pid = Spawn(command, Environment(), log);
-    WaitUntil(
-        [&] {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) != pid) return false;
-            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            return true;
-        },
-        timeout);
+    result.status = WaitForExit(pid, timeout);
     result.took = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - started);
-    if (result.status < 0) Stop(pid);
     std::ifstream in(log);
     result.output.assign(std::istreambuf_iterator<char>(in), {});
     return result;
-}
-
-bool E2eSession::ProgramRunning() {
-    if (program_ <= 0) return false;
-    int status = 0;
-    if (waitpid(program_, &status, WNOHANG) == program_) {
-        programStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        program_ = -1;
-        return false;
-    }
-    return true;
-}
-
-int E2eSession::WaitForProgramExit(std::chrono::milliseconds timeout) {
-    if (!WaitUntil([&] { return !ProgramRunning(); }, timeout)) return -1;
-    return programStatus_.value_or(-1);
-}
-
-void E2eSession::SignalProgram(int signalNumber) {
-    if (program_ > 0) kill(program_, signalNumber);
 }
 
 std::string E2eSession::Run(const std::vector<std::string>& command) const {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/spawn.h"
+
 namespace ostrevane::e2e {
 
 using namespace std::chrono_literals;
@@ -101,10 +103,12 @@ public:
     };
     SecondStart StartAgain(const std::vector<std::string>& arguments = {},
                            std::chrono::milliseconds timeout = 10s);
-    bool ProgramRunning();
+    bool ProgramRunning() { return program_.Running(); }
     // Waits for the program to end and returns its exit status (-1 when it did not end in time).
-    int WaitForProgramExit(std::chrono::milliseconds timeout = 10s);
-    void SignalProgram(int signalNumber);
+    int WaitForProgramExit(std::chrono::milliseconds timeout = 10s) {
+        return program_.WaitForExit(timeout);
+    }
+    void SignalProgram(int signalNumber) { program_.Signal(signalNumber); }
 
     // Mapped windows with exactly this name, top-level or embedded.
     std::vector<WindowInfo> Windows(const std::string& name) const;
@@ -140,9 +144,8 @@ private:
     pid_t tray_ = -1;
     pid_t windowManager_ = -1;
     std::vector<pid_t> others_;
-    pid_t program_ = -1;
+    ProgramProcess program_;
     std::filesystem::path programCopy_;
-    std::optional<int> programStatus_;
 };
 
 }  // namespace ostrevane::e2e

@@ -83,6 +83,45 @@ void Stop(pid_t& pid) {
     pid = -1;
 }
 
+int ExitStatus(int waitStatus) {
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}
+
+int WaitForExit(pid_t& pid, std::chrono::milliseconds timeout) {
+    int status = 0;
+    if (!WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeout)) {
+        Stop(pid);
+        return -1;
+    }
+    pid = -1;
+    return ExitStatus(status);
+}
+
+void ProgramProcess::Start(const std::vector<std::string>& command,
+                           const std::map<std::string, std::string>& environment,
+                           const std::filesystem::path& log) {
+    status_.reset();
+    pid_ = Spawn(command, environment, log);
+}
+
+bool ProgramProcess::Running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    status_ = ExitStatus(status);
+    pid_ = -1;
+    return false;
+}
+
+int ProgramProcess::WaitForExit(std::chrono::milliseconds timeout) {
+    if (!WaitUntil([&] { return !Running(); }, timeout)) return -1;
+    return status_.value_or(-1);
+}
+
+void ProgramProcess::Signal(int signalNumber) {
+    if (pid_ > 0) kill(pid_, signalNumber);
+}
+
 std::optional<std::string> ReadLine(int fd, std::chrono::milliseconds timeout) {
     std::string line;
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -25,6 +25,38 @@ pid_t Spawn(const std::vector<std::string>& command,
 // `pid` to -1; does nothing when it is not above 0.
 void Stop(pid_t& pid);
 
+// The exit status as a shell gives it: the exit code, or 128 plus the number of the signal that
+// ended the process; from a status waitpid reported.
+int ExitStatus(int waitStatus);
+
+// Waits at most `timeout` for the process `pid` to end and returns its exit status. One that has
+// not ended by then is stopped, and -1 returned. Sets `pid` to -1.
+int WaitForExit(pid_t& pid, std::chrono::milliseconds timeout);
+
+// The program under test in a session: started with Spawn, stopped with the session, and its
+// exit status kept once it has ended.
+class ProgramProcess {
+public:
+    ProgramProcess() = default;
+    ~ProgramProcess() { Stop(); }
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    void Start(const std::vector<std::string>& command,
+               const std::map<std::string, std::string>& environment,
+               const std::filesystem::path& log);
+    bool Running();
+    // Waits for the program to end and returns its exit status (-1 when it did not end in time;
+    // it runs on then).
+    int WaitForExit(std::chrono::milliseconds timeout);
+    void Signal(int signalNumber);
+    void Stop() { ostrevane::e2e::Stop(pid_); }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
 // The null-terminated array of pointers into `texts` that exec takes; `texts` must outlive it.
 std::vector<char*> ExecArray(std::vector<std::string>& texts);
 

@@ -120,7 +120,7 @@ WaylandSession::WaylandSession(std::string name, fs::path artefactFolder)
 
 WaylandSession::~WaylandSession() {
     WaitForGrabs();
-    Stop(program_);
+    program_.Stop();
     Stop(host_);
     Stop(sway_);
     Stop(bus_);
@@ -146,12 +146,7 @@ std::map<std::string, std::string> WaylandSession::Environment() const {
 
 int WaylandSession::RunTool(const std::vector<std::string>& command) const {
     pid_t pid = Spawn(command, Environment(), artefacts_ / (name_ + "-tools.log"));
-    int status = 0;
-    if (!WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 20s)) {
-        Stop(pid);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WaitForExit(pid, 20s);
 }
 
 void WaylandSession::StartHost() {
@@ -166,9 +161,8 @@ void WaylandSession::StartProgram(const fs::path& executable,
     const fs::path copy = CopyProgram(executable, AppFolder());
     auto merged = Environment();
     for (const auto& [key, value] : environment) merged[key] = value;
-    programStatus_.reset();
     programCopy_ = copy;
-    program_ = Spawn({copy.string()}, merged, artefacts_ / (name_ + "-program.log"));
+    program_.Start({copy.string()}, merged, artefacts_ / (name_ + "-program.log"));
 }
 
 int WaylandSession::StartAgain(const std::vector<std::string>& arguments,
@@ -176,32 +170,7 @@ int WaylandSession::StartAgain(const std::vector<std::string>& arguments,
     std::vector<std::string> command = {programCopy_.string()};
     command.insert(command.end(), arguments.begin(), arguments.end());
     pid_t pid = Spawn(command, Environment(), artefacts_ / (name_ + "-second-start.log"));
-    int status = 0;
-    if (!WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeout)) {
-        Stop(pid);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-bool WaylandSession::ProgramRunning() {
-    if (program_ <= 0) return false;
-    int status = 0;
-    if (waitpid(program_, &status, WNOHANG) == program_) {
-        programStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        program_ = -1;
-        return false;
-    }
-    return true;
-}
-
-int WaylandSession::WaitForProgramExit(std::chrono::milliseconds timeout) {
-    if (!WaitUntil([&] { return !ProgramRunning(); }, timeout)) return -1;
-    return programStatus_.value_or(-1);
-}
-
-void WaylandSession::SignalProgram(int signalNumber) {
-    if (program_ > 0) kill(program_, signalNumber);
+    return WaitForExit(pid, timeout);
 }
 
 // One request over sway's IPC socket: the magic "i3-ipc", the payload's length and the message

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/spawn.h"
+
 namespace ostrevane::e2e {
 
 using namespace std::chrono_literals;
@@ -53,10 +55,12 @@ public:
     // would be, and waits for it: its exit status, -1 when it did not end within `timeout`.
     int StartAgain(const std::vector<std::string>& arguments,
                    std::chrono::milliseconds timeout = 10s) const;
-    bool ProgramRunning();
+    bool ProgramRunning() { return program_.Running(); }
     // Waits for the program to end and returns its exit status (-1 when it did not end in time).
-    int WaitForProgramExit(std::chrono::milliseconds timeout = 10s);
-    void SignalProgram(int signalNumber);
+    int WaitForProgramExit(std::chrono::milliseconds timeout = 10s) {
+        return program_.WaitForExit(timeout);
+    }
+    void SignalProgram(int signalNumber) { program_.Signal(signalNumber); }
 
     // The application windows on the output (sway's tree), and the first one a condition picks.
     std::vector<SwayWindow> Windows() const;
@@ -91,9 +95,8 @@ private:
     pid_t bus_ = -1;
     pid_t sway_ = -1;
     pid_t host_ = -1;
-    pid_t program_ = -1;
+    ProgramProcess program_;
     std::filesystem::path programCopy_;
-    std::optional<int> programStatus_;
     std::vector<pid_t> grabs_;
 };
 

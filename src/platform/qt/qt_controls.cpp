@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "platform/qt/program_files_filter.h"
+#include "platform/qt/qt_forms_runtime.h"
 #include "platform/qt/qt_text.h"
 
 namespace ostrevane {
@@ -129,7 +130,7 @@ void QtTextBox::SetText(const std::string& text) {
 
 QtListBox::QtListBox(EventGate gate, QListWidget* list) : list_(list) {
     QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this, gate] {
-        if (gate.Open() && !changingRows_) gate.Raise(Click);
+        if (!changingRows_) gate.Raise(Click);
     });
 }
 

@@ -4,8 +4,8 @@
 #include <QString>
 #include <string>
 
+#include "platform/event_gate.h"
 #include "platform/forms.h"
-#include "platform/qt/qt_event_gate.h"
 
 class QComboBox;
 class QFileDialog;
@@ -18,6 +18,8 @@ class QTimer;
 class QWidget;
 
 namespace ostrevane {
+
+class QtFormsRuntime;
 
 // Qt widgets behind the control interfaces. Positions are kept in twips, as the form set them,
 // and turned into pixels for the widget.

@@ -158,10 +158,7 @@ bool FormWindow::RaiseKeyPress(QKeyEvent* event) {
         return false;
     }
     const int keyAscii = text.at(0).unicode();
-    if (!gate_.Open() || !form_.KeyPress) return false;
-    auto handler = form_.KeyPress;
-    handler(keyAscii);
-    return true;
+    return gate_.Raise(form_.KeyPress, keyAscii);
 }
 
 QtForm::QtForm(QtFormsRuntime& runtime, const FormSpec& design)

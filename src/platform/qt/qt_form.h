@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/event_gate.h"
 #include "platform/forms.h"
-#include "platform/qt/qt_event_gate.h"
 
 namespace ostrevane {
 

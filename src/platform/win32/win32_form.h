@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/event_gate.h"
 #include "platform/forms.h"
 #include "platform/win32/win32_controls.h"
-#include "platform/win32/win32_event_gate.h"
 #include "platform/win32/win32_window_classes.h"
 
 struct HBRUSH__;
