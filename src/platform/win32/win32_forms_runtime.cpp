@@ -178,7 +178,9 @@ void Win32FormsRuntime::RunCallbackOf(void* object) {
 
 int Win32FormsRuntime::NextMessage(MSG& message) {
     for (;;) {
-        if (watched_.empty()) return GetMessageA(&message, nullptr, 0, 0);
+        // Once the program has ended, no callback runs: an object left signalled must not keep
+        // the loop from waiting.
+        if (watched_.empty() || ended_) return GetMessageA(&message, nullptr, 0, 0);
         if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             return message.message == WM_QUIT ? 0 : 1;
         }
