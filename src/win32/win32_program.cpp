@@ -6,6 +6,7 @@
 #include "platform/win32/win32_file_lookup.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_forms_runtime.h"
+#include "platform/win32/win32_list_file_watcher.h"
 #include "platform/win32/win32_message_boxes.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_shell.h"
@@ -60,8 +61,21 @@ struct Win32Program::Parts {
     Win32Registry registry;
     Win32FileLookup fileLookup;
     frmAbout about{{runtime, boxes, registry, fileLookup, shell}, app};
+    // Set once the tray form has loaded the list: its file is watched from then on.
+    std::unique_ptr<Win32ListFileWatcher> listFileWatcher;
     // The start-up form; its hand-over loads the tray form.
-    frmSplash splash{runtime, app, [this] { trayForm.Load(); }};
+    frmSplash splash{runtime, app, [this] { HandOver(); }};
+
+    void HandOver() {
+        trayForm.Load();
+        if (!trayForm.IsLoaded() || runtime.HasEnded()) return;
+        // Someone else's change of the list file is read again, and reaches the popup and the
+        // editor, within a moment.
+        listFileWatcher =
+            std::make_unique<Win32ListFileWatcher>(runtime, module1.ListFilePath(), [this] {
+                if (trayForm.IsLoaded() && !runtime.HasEnded()) module1.ReloadIfChangedOnDisk();
+            });
+    }
 };
 
 Win32Program::Win32Program(std::string listFilePath) {
@@ -77,6 +91,10 @@ Win32Program::Win32Program(std::string listFilePath) {
     // "Edit Program List" opens the editor; every change of the list refills its program box
     // while it is loaded.
     p.trayForm.ShowEditor = [&p] { p.edit.Show(); };
+    // Every change of the list, the editor's or one read from disk, rebuilds the popup's
+    // launch items.
+    p.module1.Hooks().ClearLaunchMenu = [&p] { p.trayForm.ClearLaunchItems(); };
+    p.module1.Hooks().BuildLaunchMenu = [&p] { p.trayForm.BuildLaunchItems(); };
     p.module1.Hooks().Populate_List = [&p] { p.edit.Populate_List(); };
     p.module1.Hooks().ListReloaded = [&p](const auto& newPosition) {
         p.edit.ListReloaded(newPosition);

@@ -180,6 +180,71 @@ TEST_F(Win32TrayTest, ThePopupRunsTheChosenCommandWhichMayUnloadTheForm) {
     EXPECT_EQ(window, nullptr);
 }
 
+// A name wider than half the work area shows cut to that width in the system's menu font, with
+// "..." after the most characters that fit; the item keeps its caption whole, and choosing it
+// runs its command.
+TEST_F(Win32TrayTest, ALongNameShowsCutToHalfTheScreenAndItsItemKeepsEveryByte) {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    const HFONT menuFont = CreateFontIndirectA(&metrics.lfMenuFont);
+    const HDC context = CreateCompatibleDC(nullptr);
+    SelectObject(context, menuFont);
+    const auto widthOf = [&](const std::string& text) {
+        SIZE size{};
+        GetTextExtentPoint32A(context, text.data(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    const int half = (work.right - work.left) / 2;
+
+    struct Case {
+        const char* what;
+        std::string name;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"a short name", "Notepad", false},
+        {"wide letters, fewer than the shown bytes", std::string(120, 'W'), true},
+        {"the longest name a list holds", std::string(32767, 'n'), true},
+        {"a name in the ANSI code page", "Caf\xE9 " + std::string(32762, 'x'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuItem& item = popup->InsertItem({"mnuLaunch", c.name, true}, *dash);
+        std::string shown(1024, '\0');
+        shown.resize(static_cast<std::size_t>(GetMenuStringA(
+            PopupHandle(), 0, shown.data(), static_cast<int>(shown.size()), MF_BYPOSITION)));
+        if (!c.cut) {
+            EXPECT_EQ(shown, c.name);
+        } else {
+            ASSERT_GT(shown.size(), 3u);
+            ASSERT_EQ(shown.substr(shown.size() - 3), "...");
+            const std::string kept = shown.substr(0, shown.size() - 3);
+            EXPECT_EQ(c.name.compare(0, kept.size(), kept), 0) << shown;
+            EXPECT_LE(widthOf(shown), half) << shown;
+            EXPECT_GT(widthOf(c.name.substr(0, kept.size() + 1) + "..."), half)
+                << "cut shorter than it needs: " << shown;
+        }
+        bool chosen = false;
+        item.Click = [&] { chosen = true; };
+        static ::HWND target;
+        target = WindowHandle();
+        SetTimer(nullptr, 0, 100, [](::HWND, UINT, UINT_PTR id, DWORD) {
+            KillTimer(nullptr, id);
+            PostMessageA(target, WM_KEYDOWN, VK_DOWN, 1);
+            PostMessageA(target, WM_KEYDOWN, VK_RETURN, 1);
+        });
+        window->PopupMenu(*popup);
+        EXPECT_TRUE(chosen);
+        EXPECT_EQ(item.Caption(), c.name);
+        popup->RemoveItem(item);
+    }
+    DeleteDC(context);
+    DeleteObject(menuFont);
+}
+
 // Explorer starting again tells every window so; the tray adds its icons to the new tray.
 TEST_F(Win32TrayTest, AnIconIsAddedAgainWhenTheTaskBarIsCreatedAgain) {
     ostrevane::NOTIFYICONDATA record;

@@ -187,6 +187,12 @@ if wait_for 20 find_editor; then
     list_is() { cmp -s "$app/Progams.lst" "$1"; }
     wait_for 10 list_is "$work/added.lst" || { screenshot not-added; fail "after Add the list file holds:
 $(cat -v "$app/Progams.lst")"; }
+    # The popup shows the added entry at once.
+    open_popup
+    last_popup_items | grep -qx 'ID=0x[0-9a-f]*, Text=L"Added Prog"' ||
+        fail "after Add the popup drew:
+$(last_popup_items)"
+    xdotool key Escape
 
     click_at 720 600 2415 840       # the program box
     xdotool key End                 # the last entry: the one just added
@@ -219,6 +225,30 @@ if wait_for 20 xdotool search --onlyvisible --name '^About Ostrevane$' >/dev/nul
 else
     screenshot no-about
     fail "About Ostrel opened no About box"
+fi
+
+# --- Someone else replaces the list file while the program runs (as a sync tool does: a new
+# file moved over the old one): the popup shows the new list a moment later, and its entry
+# starts its program.
+printf '"Replaced Prog","%s %s\\replaced.txt",2\r\n' "$rep" "$win_work" >"$app/Progams.new"
+mv -f "$app/Progams.new" "$app/Progams.lst"
+sleep 1
+open_popup
+replaced_items=$(printf '%s\n' 'ID=0x?, Text=L"Replaced Prog"' 'ID=0x?, fType=sep' \
+    'ID=0x?, Text=L"Edit Program List"' 'ID=0x?, Text=L"About Ostrel"' \
+    'ID=0x?, State=default, Text=L"Exit Ostrel"')
+# A short popup may open with the item under the pointer highlighted.
+drawn=$(last_popup_items | sed -e 's/ID=0x[0-9a-f]*/ID=0x?/' -e 's/State=hi, //')
+[ "$drawn" = "$replaced_items" ] || fail "after the list file was replaced the popup drew:
+$drawn
+instead of:
+$replaced_items"
+choose 1
+if wait_for 30 report_written replaced.txt; then
+    [ "$(report_of replaced.txt)" = 3 ] ||
+        fail "the entry read from the replaced file started its program with show state $(report_of replaced.txt)"
+else
+    fail "the entry read from the replaced file started nothing"
 fi
 
 # --- Exit removes the icon and ends the program.

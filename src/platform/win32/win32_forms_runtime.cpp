@@ -158,12 +158,48 @@ void Win32FormsRuntime::Dispatch(MSG& message) {
     DispatchMessageA(&message);
 }
 
+void Win32FormsRuntime::WatchObject(void* object, std::function<void()> signalled) {
+    StopWatching(object);
+    watched_.emplace_back(object, std::make_shared<std::function<void()>>(std::move(signalled)));
+}
+
+void Win32FormsRuntime::StopWatching(void* object) {
+    std::erase_if(watched_, [object](const auto& watched) { return watched.first == object; });
+}
+
+void Win32FormsRuntime::RunCallbackOf(void* object) {
+    const auto found =
+        std::find_if(watched_.begin(), watched_.end(),
+                     [object](const auto& watched) { return watched.first == object; });
+    if (found == watched_.end() || ended_) return;
+    const auto callback = found->second;
+    (*callback)();
+}
+
+int Win32FormsRuntime::NextMessage(MSG& message) {
+    for (;;) {
+        // Once the program has ended, no callback runs: an object left signalled must not keep
+        // the loop from waiting.
+        if (watched_.empty() || ended_) return GetMessageA(&message, nullptr, 0, 0);
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            return message.message == WM_QUIT ? 0 : 1;
+        }
+        std::vector<HANDLE> objects;
+        for (const auto& watched : watched_) objects.push_back(watched.first);
+        const DWORD count = static_cast<DWORD>(objects.size());
+        const DWORD woken = MsgWaitForMultipleObjectsEx(count, objects.data(), INFINITE,
+                                                        QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (woken == WAIT_FAILED) return -1;
+        if (woken < WAIT_OBJECT_0 + count) RunCallbackOf(objects[woken - WAIT_OBJECT_0]);
+    }
+}
+
 int Win32FormsRuntime::Run() {
     MSG message;
-    BOOL got;
+    int got;
     for (;;) {
         PlacePending();
-        if ((got = GetMessageA(&message, nullptr, 0, 0)) <= 0) break;
+        if ((got = NextMessage(message)) <= 0) break;
         Dispatch(message);
     }
     return got == 0 ? static_cast<int>(message.wParam) : 1;
@@ -173,7 +209,7 @@ void Win32FormsRuntime::RunUntil(const std::function<bool()>& done) {
     MSG message;
     while (!ended_ && !done()) {
         PlacePending();
-        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        const int got = NextMessage(message);
         if (got <= 0) {
             // The loop around this one ends too.
             if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
@@ -185,6 +221,13 @@ void Win32FormsRuntime::RunUntil(const std::function<bool()>& done) {
 
 void Win32FormsRuntime::ProcessPendingMessages() {
     PlacePending();
+    std::vector<HANDLE> signalled;
+    for (const auto& watched : watched_) {
+        if (WaitForSingleObject(watched.first, 0) == WAIT_OBJECT_0) {
+            signalled.push_back(watched.first);
+        }
+    }
+    for (HANDLE object : signalled) RunCallbackOf(object);
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/forms.h"
@@ -58,8 +59,17 @@ public:
     int Run();
     // Runs the event loop until `done` is true or the program ends (a modal form's loop).
     void RunUntil(const std::function<bool()>& done);
-    // Handles the messages waiting now and returns (tests act as the user in between).
+    // Handles the messages waiting now, and runs the callbacks of the watched objects signalled
+    // now, then returns (tests act as the user in between).
     void ProcessPendingMessages();
+
+    // A kernel object (a change notification, a waitable timer) the program's own loops wait on
+    // beside the messages: when it is signalled, `signalled` runs. Only Run, RunUntil and
+    // ProcessPendingMessages run it, never a loop the system runs inside a call (a message box,
+    // the popup, the file dialog): what it does cannot change a menu or a list such a call shows,
+    // and what was signalled meanwhile is handled once the call returns.
+    void WatchObject(void* object, std::function<void()> signalled);
+    void StopWatching(void* object);
 
     bool TaskVisible() const { return taskVisible_; }
     int ToPixels(float twips) const;
@@ -96,6 +106,10 @@ private:
 
     // Hands a key typed in a form to the form first, then dispatches the message.
     void Dispatch(tagMSG& message);
+    // GetMessageA that also waits on the watched objects, running their callbacks meanwhile.
+    int NextMessage(tagMSG& message);
+    // Runs the callback of a watched object, if it is still watched.
+    void RunCallbackOf(void* object);
 
     float twipsPerPixelX_ = 15.0f;
     int pixelsPerInchY_ = 96;
@@ -105,6 +119,8 @@ private:
     std::map<HWND__*, Win32Form*> forms_;
     std::vector<Win32Label*> toPlace_;
     std::map<std::tuple<std::string, float, bool>, std::weak_ptr<Win32Font>> fonts_;
+    // Shared, so a callback that stops watching its own object runs on to its end.
+    std::vector<std::pair<void*, std::shared_ptr<std::function<void()>>>> watched_;
 };
 
 }  // namespace ostrevane

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/win32/win32_controls.h"
 #include "platform/win32/win32_forms_runtime.h"
 
@@ -10,11 +13,115 @@ namespace ostrevane {
 namespace {
 
 constexpr char kSeparator[] = "-";
+constexpr char kEllipsis[] = "...";
+
+// The font the system draws menus in, on a memory device context of the screen, and half the
+// width of the work area: what a menu item's text is measured against. Made once, kept for the
+// life of the process.
+struct MenuMeasure {
+    MenuMeasure() {
+        NONCLIENTMETRICSA metrics{};
+        metrics.cbSize = sizeof metrics;
+        if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+            font = CreateFontIndirectA(&metrics.lfMenuFont);
+        }
+        context = CreateCompatibleDC(nullptr);
+        if (font) SelectObject(context, font);
+        TEXTMETRICA glyphs{};
+        if (GetTextMetricsA(context, &glyphs)) widestGlyph = glyphs.tmMaxCharWidth;
+        RECT work{};
+        if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
+            widest = (work.right - work.left) / 2;
+        } else {
+            widest = GetSystemMetrics(SM_CXSCREEN) / 2;
+        }
+    }
+    // As a menu draws it: "&" marks the access key and takes no room.
+    int WidthOf(const std::string& text) const {
+        RECT box{};
+        DrawTextA(context, text.data(), static_cast<int>(text.size()), &box,
+                  DT_CALCRECT | DT_SINGLELINE);
+        return box.right - box.left;
+    }
+
+    HFONT font = nullptr;
+    HDC context = nullptr;
+    int widestGlyph = 0;
+    int widest = 0;
+};
+
+const MenuMeasure& Measure() {
+    static const MenuMeasure measure;
+    return measure;
+}
+
+}  // namespace
+
+std::string MenuItemText(const std::string& caption) {
+    std::string shown = ShownName(caption);
+    const MenuMeasure& measure = Measure();
+    // Most names have too few characters to be too wide even in the font's widest glyph, and
+    // are never measured.
+    if (measure.widestGlyph > 0 &&
+        static_cast<long long>(shown.size()) * measure.widestGlyph <= measure.widest) {
+        return shown;
+    }
+    if (measure.WidthOf(shown) <= measure.widest) return shown;
+    // The name's characters as ShownName kept them, without its ellipsis; each place a
+    // character ends, so a double-byte character is never cut in two.
+    const std::string whole = caption.substr(0, caption.find('\0'));
+    const std::string kept =
+        shown == whole ? shown : shown.substr(0, shown.size() - (sizeof kEllipsis - 1));
+    std::vector<std::size_t> ends;
+    for (const char* at = kept.c_str();;) {
+        const char* next = CharNextA(at);
+        if (next == at) break;
+        ends.push_back(static_cast<std::size_t>(next - kept.c_str()));
+        at = next;
+    }
+    // The most characters that fit with the ellipsis after them, looked for between `fitting`
+    // (known to fit) and `tooMany` (known not to). The system's count of the bytes that fit in
+    // the room left (which takes "&" for a character) is nearly always the answer or one short
+    // of it: two measurements then settle it.
+    const auto fits = [&](std::size_t count) {
+        return measure.WidthOf(kept.substr(0, count == 0 ? 0 : ends[count - 1]) + kEllipsis) <=
+               measure.widest;
+    };
+    std::size_t fitting = 0;
+    std::size_t tooMany = ends.size() + 1;
+    int fitBytes = 0;
+    SIZE extent{};
+    if (GetTextExtentExPointA(measure.context, kept.data(), static_cast<int>(kept.size()),
+                              measure.widest - measure.WidthOf(kEllipsis), &fitBytes, nullptr,
+                              &extent)) {
+        const auto guess = static_cast<std::size_t>(
+            std::upper_bound(ends.begin(), ends.end(), static_cast<std::size_t>(fitBytes)) -
+            ends.begin());
+        if (!fits(guess)) {
+            tooMany = guess;
+        } else {
+            fitting = guess;
+            if (guess + 1 < tooMany && !fits(guess + 1)) tooMany = guess + 1;
+        }
+    }
+    while (tooMany - fitting > 1) {
+        const std::size_t count = fitting + (tooMany - fitting) / 2;
+        if (fits(count)) {
+            fitting = count;
+        } else {
+            tooMany = count;
+        }
+    }
+    return kept.substr(0, fitting == 0 ? 0 : ends[fitting - 1]) + kEllipsis;
+}
+
+namespace {
 
 // The item's type and text as the menu shows them.
 struct ShownItem {
     explicit ShownItem(const std::string& caption)
-        : separator(caption == kSeparator), text(separator ? std::string() : ShownName(caption)) {}
+        : separator(caption == kSeparator),
+          text(separator ? std::string() : MenuItemText(caption)) {}
     void Describe(MENUITEMINFOA& info) {
         info.fMask |= MIIM_FTYPE;
         if (separator) {

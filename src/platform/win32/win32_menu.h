@@ -16,6 +16,11 @@ namespace ostrevane {
 class Win32FormsRuntime;
 class Win32Menu;
 
+// The text a menu item shows for a caption: ShownName's, and where that is wider than half the
+// work area in the system's menu font, cut to that width with "...", so the popup stays on the
+// screen. Only the text shown is cut; the item keeps its caption whole.
+std::string MenuItemText(const std::string& caption);
+
 // A menu item of a Win32 menu, known to it by a 16-bit command identifier. A caption of exactly
 // "-" makes it a separator; "&" marks the access key, as Windows reads it too.
 class Win32MenuItem : public MenuItem {
