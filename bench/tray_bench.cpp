@@ -83,7 +83,7 @@ void BM_TrayFormLoad(benchmark::State& state) {
 
     for (auto _ : state) {
         Module1 module1({files, boxes, windowsFolder}, listFile);
-        frmIcon icon({runtime, tray, tray, tray, shell, boxes}, module1);
+        frmIcon icon({runtime, tray.Windows(), tray.Icons(), tray.Menus(), shell, boxes}, module1);
         icon.Load();
         benchmark::DoNotOptimize(icon.IsLoaded());
 
@@ -106,7 +106,7 @@ void BM_ExportedMenuHandOver(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Module1 module1({files, boxes, windowsFolder}, listFile);
-        frmIcon icon({runtime, tray, tray, tray, shell, boxes}, module1);
+        frmIcon icon({runtime, tray.Windows(), tray.Icons(), tray.Menus(), shell, boxes}, module1);
         icon.Load();
         state.ResumeTiming();
         QMenu* menu = static_cast<QtMenu&>(icon.mnuPopUp()).Widget();
@@ -130,7 +130,7 @@ void BM_FirstPopup(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Module1 module1({files, boxes, windowsFolder}, listFile);
-        frmIcon icon({runtime, tray, tray, tray, shell, boxes}, module1);
+        frmIcon icon({runtime, tray.Windows(), tray.Icons(), tray.Menus(), shell, boxes}, module1);
         icon.Load();
         state.ResumeTiming();
         QMenu* menu = static_cast<QtMenu&>(icon.mnuPopUp()).PreparePopup(QPoint(0, 0));
