@@ -75,7 +75,7 @@ struct OpenEditor {
     MemoryWindowsFolder windowsFolder;
     MemoryShell shell;
     Module1 list;
-    frmIcon icon{{runtime, tray, tray, tray, shell, boxes}, list};
+    frmIcon icon{{runtime, tray.Windows(), tray.Icons(), tray.Menus(), shell, boxes}, list};
     ostrevane::frmEdit frmEdit{{runtime, list, boxes}};
 };
 

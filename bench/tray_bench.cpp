@@ -77,20 +77,43 @@ struct TrayProgram {
     QtTray tray{runtime, ProgramIcon(), NoTray()};
 };
 
-void BM_TrayFormLoad(benchmark::State& state) {
-    TrayProgram program(static_cast<int>(state.range(0)));
-    auto& [folder, listFile, runtime, boxes, files, windowsFolder, shell, tray] = program;
-
-    for (auto _ : state) {
-        Module1 module1({files, boxes, windowsFolder}, listFile);
-        frmIcon icon({runtime, tray, tray, tray, shell, boxes}, module1);
+// The tray form on the program's services, loaded as the program loads it: the list file read,
+// the launch items built, the icon added.
+struct LoadedTrayForm {
+    explicit LoadedTrayForm(TrayProgram& program)
+        : module1({.files = program.files,
+                   .boxes = program.boxes,
+                   .windowsFolder = program.windowsFolder},
+                  program.listFile),
+          icon({.runtime = program.runtime,
+                .windows = program.tray.Windows(),
+                .notifyIcons = program.tray.Icons(),
+                .menus = program.tray.Menus(),
+                .shell = program.shell,
+                .boxes = program.boxes},
+               module1) {
         icon.Load();
-        benchmark::DoNotOptimize(icon.IsLoaded());
-
-        state.PauseTiming();
-        if (icon.mnuLaunch().UBound() != state.range(0)) state.SkipWithError("items missing");
+    }
+    QtMenu& Popup() { return static_cast<QtMenu&>(icon.mnuPopUp()); }
+    // Unloaded, with what Qt deletes later deleted now: the next load starts where this one did.
+    void Unload() {
         icon.Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    Module1 module1;
+    frmIcon icon;
+};
+
+void BM_TrayFormLoad(benchmark::State& state) {
+    TrayProgram program(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        LoadedTrayForm form(program);
+        benchmark::DoNotOptimize(form.icon.IsLoaded());
+
+        state.PauseTiming();
+        if (form.icon.mnuLaunch().UBound() != state.range(0)) state.SkipWithError("items missing");
+        form.Unload();
         state.ResumeTiming();
     }
 }
@@ -101,20 +124,15 @@ BENCHMARK(BM_TrayFormLoad)->Arg(10)->Arg(32767)->Unit(benchmark::kMillisecond);
 // from the event loop once the icon is shown on such a host; the popup does not wait for it.
 void BM_ExportedMenuHandOver(benchmark::State& state) {
     TrayProgram program(static_cast<int>(state.range(0)));
-    auto& [folder, listFile, runtime, boxes, files, windowsFolder, shell, tray] = program;
-
     for (auto _ : state) {
         state.PauseTiming();
-        Module1 module1({files, boxes, windowsFolder}, listFile);
-        frmIcon icon({runtime, tray, tray, tray, shell, boxes}, module1);
-        icon.Load();
+        LoadedTrayForm form(program);
         state.ResumeTiming();
-        QMenu* menu = static_cast<QtMenu&>(icon.mnuPopUp()).Widget();
+        QMenu* menu = form.Popup().Widget();
         benchmark::DoNotOptimize(menu);
         state.PauseTiming();
         if (menu->actions().size() != state.range(0) + 5) state.SkipWithError("items missing");
-        icon.Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form.Unload();
         state.ResumeTiming();
     }
 }
@@ -125,15 +143,11 @@ BENCHMARK(BM_ExportedMenuHandOver)->Arg(10)->Arg(32767)->Unit(benchmark::kMillis
 // the timing: it fits on the screen, and End reaches "Exit Ostrel".
 void BM_FirstPopup(benchmark::State& state) {
     TrayProgram program(static_cast<int>(state.range(0)));
-    auto& [folder, listFile, runtime, boxes, files, windowsFolder, shell, tray] = program;
-
     for (auto _ : state) {
         state.PauseTiming();
-        Module1 module1({files, boxes, windowsFolder}, listFile);
-        frmIcon icon({runtime, tray, tray, tray, shell, boxes}, module1);
-        icon.Load();
+        LoadedTrayForm form(program);
         state.ResumeTiming();
-        QMenu* menu = static_cast<QtMenu&>(icon.mnuPopUp()).PreparePopup(QPoint(0, 0));
+        QMenu* menu = form.Popup().PreparePopup(QPoint(0, 0));
         menu->popup(QPoint(0, 0));
         QCoreApplication::processEvents();
         state.PauseTiming();
@@ -147,8 +161,7 @@ void BM_FirstPopup(benchmark::State& state) {
             break;
         }
         menu->hide();
-        icon.Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form.Unload();
         state.ResumeTiming();
     }
 }
@@ -174,7 +187,13 @@ void BM_LaunchBesideBarePosixSpawn(benchmark::State& state) {
     LinuxShell shell;
     files.Put("/bench/Progams.lst", std::string("\"True\",\"") + kProgram + "\",0\r\n");
     Module1 module1({files, boxes, windowsFolder}, "/bench/Progams.lst");
-    frmIcon icon({runtime, tray, tray, tray, shell, boxes}, module1);
+    frmIcon icon({.runtime = runtime,
+                  .windows = tray,
+                  .notifyIcons = tray,
+                  .menus = tray,
+                  .shell = shell,
+                  .boxes = boxes},
+                 module1);
     icon.Load();
     char* argv[] = {const_cast<char*>(kProgram), nullptr};
 

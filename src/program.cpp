@@ -52,9 +52,9 @@ struct Program::Parts {
     LinuxShell shell;
     Module1 module1{{.files = files, .boxes = boxes, .windowsFolder = windowsFolder}, listFilePath};
     frmIcon trayForm{{.runtime = runtime,
-                      .windows = tray,
-                      .notifyIcons = tray,
-                      .menus = tray,
+                      .windows = tray.Windows(),
+                      .notifyIcons = tray.Icons(),
+                      .menus = tray.Menus(),
                       .shell = shell,
                       .boxes = boxes},
                      module1};
@@ -135,7 +135,7 @@ void Program::TakeRequest(const std::string& request) {
             p.editorWanted = true;
         }
     } else if (request == "menu" && p.trayForm.IsLoaded()) {
-        p.tray.ActAsIfRightButtonReleased();
+        p.tray.Icons().ActAsIfRightButtonReleased();
     }
 }
 

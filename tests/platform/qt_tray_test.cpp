@@ -52,7 +52,7 @@ protected:
         return *tray;
     }
     void BuildForm(QtTray& tray) {
-        form = tray.CreateTrayForm("frmIcon");
+        form = tray.Windows().CreateTrayForm("frmIcon");
         pichook = &form->AddPictureBox("Pichook");
         pichook->MouseMove = [this](std::int16_t, std::int16_t, float x, float) {
             messages.push_back(x / runtime.TwipsPerPixelX());
@@ -78,9 +78,11 @@ protected:
         record.szTip[tip.size()] = '\0';
         return record;
     }
-    QMenu* PopupWidget(QtTray& tray) const {
-        return tray.MenuWidget(tray.GetSubMenu(tray.GetMenu(form->hWnd()), 0));
+    // The popup's handle, found from the form's window as the tray form finds it.
+    HMENU PopupHandle(QtTray& tray) const {
+        return tray.Menus().GetSubMenu(tray.Menus().GetMenu(form->hWnd()), 0);
     }
+    QMenu* PopupWidget(QtTray& tray) const { return tray.Menus().MenuWidget(PopupHandle(tray)); }
     // The popup's shown items as the QMenu holds them: captions, "-" for a separator, "*"
     // before the default one.
     std::vector<std::string> Shown(QtTray& tray) const {
@@ -114,10 +116,10 @@ protected:
 TEST_F(QtTrayTest, TheDefaultItemIsChosenByShownPositionAndStaysThroughRebuilds) {
     QtTray& tray = MakeTray(false);
     BuildForm(tray);
-    const HMENU menu = tray.GetSubMenu(tray.GetMenu(form->hWnd()), 0);
+    const HMENU menu = PopupHandle(tray);
     ASSERT_NE(menu, 0u);
-    EXPECT_EQ(tray.GetSubMenu(tray.GetMenu(form->hWnd()), 1), 0u);
-    EXPECT_NE(tray.SetMenuDefaultItem(menu, 3, static_cast<std::uint32_t>(-1)), 0);
+    EXPECT_EQ(tray.Menus().GetSubMenu(tray.Menus().GetMenu(form->hWnd()), 1), 0u);
+    EXPECT_NE(tray.Menus().SetMenuDefaultItem(menu, 3, static_cast<std::uint32_t>(-1)), 0);
     EXPECT_EQ(Shown(tray),
               (std::vector<std::string>{"-", "Edit Program List", "About Ostrel", "*Exit Ostrel"}));
 
@@ -134,7 +136,7 @@ TEST_F(QtTrayTest, TheDefaultItemIsChosenByShownPositionAndStaysThroughRebuilds)
     popup->InsertItem({"", "Shell", true}, *dash);
     EXPECT_EQ(Shown(tray), (std::vector<std::string>{"Editor", "Shell", "-", "Edit Program List",
                                                      "About Ostrel", "*Exit Ostrel"}));
-    EXPECT_EQ(tray.SetMenuDefaultItem(menu, 9, 1), 0) << "no item at that position";
+    EXPECT_EQ(tray.Menus().SetMenuDefaultItem(menu, 9, 1), 0) << "no item at that position";
 }
 
 // Chooses the item with this caption from the next popup, as a click would, and closes it;
@@ -179,17 +181,17 @@ TEST_F(QtTrayTest, APopupShownAsAWindowRunsTheChosenCommandAfterItCloses) {
     QtTray& tray = MakeTray(false, true);
     BuildForm(tray);
     popup->InsertItem({"", "&Shell", true}, *dash);
-    tray.SetMenuDefaultItem(tray.GetSubMenu(tray.GetMenu(form->hWnd()), 0), 4, 1);
+    tray.Menus().SetMenuDefaultItem(PopupHandle(tray), 4, 1);
     const auto typeAndChoose = [&](const char* typed) {
         QTimer::singleShot(0, [this, &tray, typed] {
-            PopupChooser* chooser = tray.OpenChooser();
+            PopupChooser* chooser = tray.Windows().OpenChooser();
             ASSERT_NE(chooser, nullptr) << "no window";
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a popup opened too";
             EXPECT_EQ(chooser->ShownItems(),
                       QStringList({"Shell", "Edit Program List", "About Ostrel", "Exit Ostrel"}));
             // Asked for again while it is open: the same window, no second one, no wait.
             form->PopupMenu(*popup);
-            EXPECT_EQ(tray.OpenChooser(), chooser);
+            EXPECT_EQ(tray.Windows().OpenChooser(), chooser);
             int shown = 0;
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 shown += top->isVisible() && dynamic_cast<PopupChooser*>(top) ? 1 : 0;
@@ -205,7 +207,7 @@ TEST_F(QtTrayTest, APopupShownAsAWindowRunsTheChosenCommandAfterItCloses) {
     bool chooserGoneWhenChosen = false;
     about->Click = [&] {
         ++aboutChosen;
-        chooserGoneWhenChosen = tray.OpenChooser() == nullptr;
+        chooserGoneWhenChosen = tray.Windows().OpenChooser() == nullptr;
     };
     typeAndChoose("about");
     form->PopupMenu(*popup);
@@ -231,16 +233,16 @@ TEST_F(QtTrayTest, TheProgramEndingWhileThePopupWindowIsOpenChoosesNothing) {
         returned = true;
     });
     QTimer::singleShot(100, [&] {
-        ASSERT_NE(tray.OpenChooser(), nullptr);
+        ASSERT_NE(tray.Windows().OpenChooser(), nullptr);
         // Exit is the current item once typed, but the end comes first.
-        QTest::keyClicks(tray.OpenChooser()->findChild<QLineEdit*>(), "exit");
+        QTest::keyClicks(tray.Windows().OpenChooser()->findChild<QLineEdit*>(), "exit");
         runtime.End();
     });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });  // a loop that was not left
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_TRUE(returned);
     EXPECT_EQ(chosen, 0);
-    EXPECT_EQ(tray.OpenChooser(), nullptr);
+    EXPECT_EQ(tray.Windows().OpenChooser(), nullptr);
 }
 
 // A long list would make Qt lay the popup out in columns running off the screen, the fixed
@@ -309,39 +311,39 @@ TEST_F(QtTrayTest, ALongPopupStaysOnTheScreenAndItsFixedItemsCanBeReached) {
 TEST_F(QtTrayTest, TheFirstIconWaitsForATrayToAppearWithoutLookingForItMeanwhile) {
     QtTray& tray = MakeTray(true);
     BuildForm(tray);
-    EXPECT_NE(tray.Shell_NotifyIconA(NIM_ADD, Record()), 0);
+    EXPECT_NE(tray.Icons().Shell_NotifyIconA(NIM_ADD, Record()), 0);
     ASSERT_TRUE(trayMayHaveAppeared) << "nothing watches for a tray";
     const int queries = trayQueries;
     // However long no tray comes, nothing is made and nothing asks again: no wake-ups.
     QTest::qWait(300);
-    EXPECT_EQ(tray.TrayIcon(pichook->hWnd(), 1), nullptr) << "created before any tray came";
+    EXPECT_EQ(tray.Icons().TrayIcon(pichook->hWnd(), 1), nullptr) << "created before any tray came";
     EXPECT_EQ(trayQueries, queries);
 
     // Told that something came that is no tray: still nothing.
     trayMayHaveAppeared();
-    EXPECT_EQ(tray.TrayIcon(pichook->hWnd(), 1), nullptr);
+    EXPECT_EQ(tray.Icons().TrayIcon(pichook->hWnd(), 1), nullptr);
 
     xembedTray = true;
     trayMayHaveAppeared();
-    QSystemTrayIcon* icon = tray.TrayIcon(pichook->hWnd(), 1);
+    QSystemTrayIcon* icon = tray.Icons().TrayIcon(pichook->hWnd(), 1);
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->toolTip(), "Ostrevane");
     EXPECT_FALSE(icon->icon().isNull());
     EXPECT_EQ(icon->contextMenu(), nullptr) << "an XEmbed tray's popup opens on the release";
 
-    EXPECT_NE(tray.Shell_NotifyIconA(NIM_DELETE, Record()), 0);
-    EXPECT_EQ(tray.TrayIcon(pichook->hWnd(), 1), nullptr);
-    EXPECT_EQ(tray.Shell_NotifyIconA(NIM_DELETE, Record()), 0);
+    EXPECT_NE(tray.Icons().Shell_NotifyIconA(NIM_DELETE, Record()), 0);
+    EXPECT_EQ(tray.Icons().TrayIcon(pichook->hWnd(), 1), nullptr);
+    EXPECT_EQ(tray.Icons().Shell_NotifyIconA(NIM_DELETE, Record()), 0);
 }
 
 TEST_F(QtTrayTest, AHostThatComesLateGetsTheIconWithThePopupAsItsMenu) {
     QtTray& tray = MakeTray(true);
     BuildForm(tray);
-    tray.Shell_NotifyIconA(NIM_ADD, Record());
+    tray.Icons().Shell_NotifyIconA(NIM_ADD, Record());
     QTest::qWait(100);
     statusNotifierHost = true;
     trayMayHaveAppeared();
-    QSystemTrayIcon* icon = tray.TrayIcon(pichook->hWnd(), 1);
+    QSystemTrayIcon* icon = tray.Icons().TrayIcon(pichook->hWnd(), 1);
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->contextMenu(), PopupWidget(tray));
 }
@@ -350,8 +352,8 @@ TEST_F(QtTrayTest, AStatusNotifierHostGetsThePopupAsTheIconsMenu) {
     statusNotifierHost = true;
     QtTray& tray = MakeTray(true);
     BuildForm(tray);
-    tray.Shell_NotifyIconA(NIM_ADD, Record());
-    QSystemTrayIcon* icon = tray.TrayIcon(pichook->hWnd(), 1);
+    tray.Icons().Shell_NotifyIconA(NIM_ADD, Record());
+    QSystemTrayIcon* icon = tray.Icons().TrayIcon(pichook->hWnd(), 1);
     ASSERT_NE(icon, nullptr) << "a host was there: no wait";
     EXPECT_EQ(icon->contextMenu(), PopupWidget(tray));
 }
@@ -360,8 +362,8 @@ TEST_F(QtTrayTest, ActivationsBecomeMouseMessagesScaledToTwips) {
     statusNotifierHost = true;
     QtTray& tray = MakeTray(false);
     BuildForm(tray);
-    tray.Shell_NotifyIconA(NIM_ADD, Record());
-    QSystemTrayIcon* icon = tray.TrayIcon(pichook->hWnd(), 1);
+    tray.Icons().Shell_NotifyIconA(NIM_ADD, Record());
+    QSystemTrayIcon* icon = tray.Icons().TrayIcon(pichook->hWnd(), 1);
     ASSERT_NE(icon, nullptr);
     const struct {
         QSystemTrayIcon::ActivationReason reason;

@@ -6,7 +6,7 @@
 // to end.
 //
 // A layer type gives the fixture a tray and a view of what the desktop shows:
-//   Tray()                          the object that is NotifyIcons, MenuApi and TrayWindows
+//   Windows(), Menus(), Icons()     its TrayWindows, MenuApi and NotifyIcons
 //   ShownItems(menu, handle)        the menu's items as the user sees them (see Shown)
 //   IconShown(hWnd, uID)            whether the desktop holds that icon
 //   ReleaseRightButtonOver(hWnd, uID)  the user releases the right button over the icon
@@ -41,7 +41,9 @@ class MemoryTrayLayer {
 public:
     static constexpr const char* kName = "Memory";
     static constexpr bool kAFailedDefaultItemCallClearsTheMark = false;
-    MemoryTray& Tray() { return tray_; }
+    TrayWindows& Windows() { return tray_; }
+    MenuApi& Menus() { return tray_; }
+    NotifyIcons& Icons() { return tray_; }
     Shown ShownItems(const Menu& menu, HMENU) const {
         Shown shown;
         for (const MemoryTray::ShownItem& item : tray_.Shown(menu)) {
@@ -67,7 +69,7 @@ template <typename Layer>
 class TrayContract : public testing::Test {
 protected:
     TrayContract() {
-        form = layer.Tray().CreateTrayForm("frmIcon");
+        form = layer.Windows().CreateTrayForm("frmIcon");
         pichook = &form->AddPictureBox("Pichook");
         pichook->MouseMove = [this](std::int16_t, std::int16_t, float x, float) {
             mouseMoves.push_back(x);
@@ -80,8 +82,8 @@ protected:
         popup->AddItem({"mnuExit", "Exit Ostrel", true});
     }
 
-    MenuApi& Menus() { return layer.Tray(); }
-    NotifyIcons& Icons() { return layer.Tray(); }
+    MenuApi& Menus() { return layer.Menus(); }
+    NotifyIcons& Icons() { return layer.Icons(); }
     HMENU PopupHandle() { return Menus().GetSubMenu(Menus().GetMenu(form->hWnd()), 0); }
     Shown ShownItems() { return layer.ShownItems(*popup, PopupHandle()); }
     NOTIFYICONDATA Record(std::uint32_t uID) const {

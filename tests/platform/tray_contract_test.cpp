@@ -19,9 +19,11 @@ class QtTrayLayer {
 public:
     static constexpr const char* kName = "Qt";
     static constexpr bool kAFailedDefaultItemCallClearsTheMark = false;
-    QtTray& Tray() { return tray_; }
+    TrayWindows& Windows() { return tray_.Windows(); }
+    MenuApi& Menus() { return tray_.Menus(); }
+    NotifyIcons& Icons() { return tray_.Icons(); }
     Shown ShownItems(const Menu&, HMENU handle) const {
-        QMenu& menu = *tray_.MenuWidget(handle);
+        QMenu& menu = *tray_.Menus().MenuWidget(handle);
         emit menu.aboutToShow();  // the layer hands new items over when the menu is about to show
         Shown shown;
         for (QAction* action : menu.actions()) {
@@ -32,11 +34,11 @@ public:
         return shown;
     }
     bool IconShown(HWND hWnd, std::uint32_t uID) const {
-        return tray_.TrayIcon(hWnd, uID) != nullptr;
+        return tray_.Icons().TrayIcon(hWnd, uID) != nullptr;
     }
     // A StatusNotifierItem host reports the right button as a context request.
     void ReleaseRightButtonOver(HWND hWnd, std::uint32_t uID) {
-        emit tray_.TrayIcon(hWnd, uID)->activated(QSystemTrayIcon::Context);
+        emit tray_.Icons().TrayIcon(hWnd, uID)->activated(QSystemTrayIcon::Context);
         QTest::qWait(20);  // delivered from the event loop
     }
     float TwipsPerPixelX() const { return runtime_.TwipsPerPixelX(); }

@@ -28,7 +28,9 @@ public:
     // Destroys the windows of the forms unloaded in the test.
     ~Win32TrayLayer() { runtime_.ProcessPendingMessages(); }
 
-    Win32Tray& Tray() { return tray_; }
+    TrayWindows& Windows() { return tray_; }
+    MenuApi& Menus() { return tray_; }
+    NotifyIcons& Icons() { return tray_; }
     // The items of the system's menu behind the handle, as TrackPopupMenu would show them.
     Shown ShownItems(const Menu&, ostrevane::HMENU handle) const {
         const auto menu = FromHandle32<::HMENU>(handle);

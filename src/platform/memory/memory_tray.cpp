@@ -20,10 +20,7 @@ private:
 
 class MemoryMenu : public Menu {
 public:
-    MemoryMenu(MemoryTray& tray, HMENU handle) : tray_(tray), handle_(handle) {
-        tray_.menus_[handle_] = this;
-    }
-    ~MemoryMenu() override { tray_.menus_.erase(handle_); }
+    explicit MemoryMenu(MemoryTray& tray) : handle_(tray.handles_, *this) {}
 
     MenuItem& AddItem(const MenuItemSpec& design) override {
         items_.push_back(std::make_unique<MemoryMenuItem>(design));
@@ -38,7 +35,7 @@ public:
         items_.erase(Find(item));
     }
 
-    HMENU Handle() const { return handle_; }
+    HMENU Handle() const { return handle_.Handle(); }
     const std::vector<std::unique_ptr<MemoryMenuItem>>& Items() const { return items_; }
     const MenuItem* DefaultItem() const { return defaultItem_; }
     void SetDefaultItem(const MenuItem* item) { defaultItem_ = item; }
@@ -49,25 +46,21 @@ private:
                             [&](const auto& candidate) { return candidate.get() == &item; });
     }
 
-    MemoryTray& tray_;
-    HMENU handle_;
+    MemoryTray::Handles::Entry handle_;
     std::vector<std::unique_ptr<MemoryMenuItem>> items_;
     const MenuItem* defaultItem_ = nullptr;
 };
 
 class MemoryMenuBar : public MenuBar {
 public:
-    explicit MemoryMenuBar(MemoryTray& tray) : tray_(tray), handle_(tray.NewHandle()) {
-        tray_.menuBars_[handle_] = this;
-    }
-    ~MemoryMenuBar() override { tray_.menuBars_.erase(handle_); }
+    explicit MemoryMenuBar(MemoryTray& tray) : tray_(tray), handle_(tray.handles_, *this) {}
 
     Menu& AddMenu(const std::string&, const std::string&) override {
-        menus_.push_back(std::make_unique<MemoryMenu>(tray_, tray_.NewHandle()));
+        menus_.push_back(std::make_unique<MemoryMenu>(tray_));
         return *menus_.back();
     }
 
-    HMENU Handle() const { return handle_; }
+    HMENU Handle() const { return handle_.Handle(); }
     MemoryMenu* MenuAt(std::int32_t position) const {
         if (position < 0 || position >= static_cast<std::int32_t>(menus_.size())) return nullptr;
         return menus_[static_cast<std::size_t>(position)].get();
@@ -75,35 +68,28 @@ public:
 
 private:
     MemoryTray& tray_;
-    HMENU handle_;
+    MemoryTray::Handles::Entry handle_;
     std::vector<std::unique_ptr<MemoryMenu>> menus_;
 };
 
 class MemoryPictureBox : public PictureBox {
 public:
     MemoryPictureBox(MemoryTray& tray, HICON picture)
-        : tray_(tray), handle_(tray.NewHandle()), picture_(picture) {
-        tray_.pictureBoxes_[handle_] = this;
-    }
-    ~MemoryPictureBox() override { tray_.pictureBoxes_.erase(handle_); }
-    HWND hWnd() const override { return handle_; }
+        : handle_(tray.handles_, *this), picture_(picture) {}
+    HWND hWnd() const override { return handle_.Handle(); }
     HICON PictureHandle() const override { return picture_; }
 
 private:
-    MemoryTray& tray_;
-    HWND handle_;
+    MemoryTray::Handles::Entry handle_;
     HICON picture_;
 };
 
 class MemoryTrayFormWindow : public TrayFormWindow {
 public:
     explicit MemoryTrayFormWindow(MemoryTray& tray)
-        : tray_(tray), handle_(tray.NewHandle()), menuBar_(tray) {
-        tray_.forms_[handle_] = this;
-    }
-    ~MemoryTrayFormWindow() override { tray_.forms_.erase(handle_); }
+        : tray_(tray), handle_(tray.handles_, *this), menuBar_(tray) {}
 
-    HWND hWnd() const override { return handle_; }
+    HWND hWnd() const override { return handle_.Handle(); }
     PictureBox& AddPictureBox(const std::string&) override {
         // Every picture box shows the program's icon, one handle for all of them.
         pictureBoxes_.push_back(std::make_unique<MemoryPictureBox>(tray_, kProgramIcon));
@@ -120,7 +106,7 @@ public:
 
 private:
     MemoryTray& tray_;
-    HWND handle_;
+    MemoryTray::Handles::Entry handle_;
     MemoryMenuBar menuBar_;
     std::vector<std::unique_ptr<MemoryPictureBox>> pictureBoxes_;
     bool visible_ = true;  // a loaded form counts as shown until it hides
@@ -148,22 +134,22 @@ std::int32_t MemoryTray::Shell_NotifyIconA(std::uint32_t dwMessage, const NOTIFY
 }
 
 HMENU MemoryTray::GetMenu(std::uint32_t hWnd) {
-    const auto form = forms_.find(hWnd);
-    return form == forms_.end() ? 0 : form->second->MenuBarHandle();
+    const MemoryTrayFormWindow* form = handles_.Find<MemoryTrayFormWindow>(hWnd);
+    return form == nullptr ? 0 : form->MenuBarHandle();
 }
 
 HMENU MemoryTray::GetSubMenu(HMENU hMenu, std::int32_t nPos) {
-    const auto bar = menuBars_.find(hMenu);
-    if (bar == menuBars_.end()) return 0;
-    const MemoryMenu* menu = bar->second->MenuAt(nPos);
+    const MemoryMenuBar* bar = handles_.Find<MemoryMenuBar>(hMenu);
+    if (bar == nullptr) return 0;
+    const MemoryMenu* menu = bar->MenuAt(nPos);
     return menu == nullptr ? 0 : menu->Handle();
 }
 
 std::int32_t MemoryTray::SetMenuDefaultItem(HMENU hMenu, std::uint32_t uItem,
                                             std::uint32_t fByPos) {
-    const auto found = menus_.find(hMenu);
-    if (found == menus_.end() || fByPos == 0) return 0;
-    MemoryMenu& menu = *found->second;
+    MemoryMenu* found = handles_.Find<MemoryMenu>(hMenu);
+    if (found == nullptr || fByPos == 0) return 0;
+    MemoryMenu& menu = *found;
     if (uItem == 0xFFFFFFFFu) {
         menu.SetDefaultItem(nullptr);
         return 1;
@@ -190,10 +176,10 @@ void MemoryTray::SendMouseMessage(HWND hWnd, std::uint32_t uID, int mouseMessage
 }
 
 void MemoryTray::RaiseMouseMove(HWND hWnd, float x) {
-    const auto box = pictureBoxes_.find(hWnd);
-    if (box == pictureBoxes_.end()) return;
+    const MemoryPictureBox* box = handles_.Find<MemoryPictureBox>(hWnd);
+    if (box == nullptr) return;
     // A copy: the handler may unload the form that owns the picture box.
-    const auto handler = box->second->MouseMove;
+    const auto handler = box->MouseMove;
     if (handler) handler(0, 0, x, 0.0f);
 }
 
@@ -224,8 +210,8 @@ void MemoryTray::RunPopup(Menu& menu) {
 }
 
 bool MemoryTray::FormVisible(HWND hWnd) const {
-    const auto form = forms_.find(hWnd);
-    return form != forms_.end() && form->second->Visible();
+    const MemoryTrayFormWindow* form = handles_.Find<MemoryTrayFormWindow>(hWnd);
+    return form != nullptr && form->Visible();
 }
 
 }  // namespace ostrevane

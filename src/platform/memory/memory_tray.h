@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/handle_table.h"
 #include "platform/menu.h"
 #include "platform/notify_icon.h"
 #include "platform/tray_form.h"
@@ -77,17 +78,14 @@ private:
     friend class MemoryMenuBar;
     friend class MemoryPictureBox;
 
-    HWND NewHandle() { return nextHandle_++; }
+    using Handles = HandleTable<MemoryTrayFormWindow, MemoryPictureBox, MemoryMenuBar, MemoryMenu>;
+
     void RunPopup(Menu& menu);
 
     float twipsPerPixelX_;
-    std::uint32_t nextHandle_ = 0x100;
     std::map<std::pair<HWND, std::uint32_t>, Icon> icons_;
     std::vector<std::pair<std::uint32_t, NOTIFYICONDATA>> calls_;
-    std::map<HWND, MemoryTrayFormWindow*> forms_;
-    std::map<HWND, MemoryPictureBox*> pictureBoxes_;
-    std::map<HMENU, MemoryMenuBar*> menuBars_;
-    std::map<HMENU, MemoryMenu*> menus_;
+    Handles handles_;
     std::deque<std::string> choices_;
     std::vector<Popup> popups_;
 };
