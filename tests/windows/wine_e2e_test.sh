@@ -342,14 +342,17 @@ fi
 # takes the requests of the starts after it.
 (cd "$app" && WINEDEBUG=-all,+menu exec "$wine" ./ostrevane.exe) 2>"$work/killed.log" &
 program_pid=$!
-wait_for 60 icon_shown || fail "the icon did not appear for the copy to be killed"
+# Killed once it takes requests, before its splash has handed over: that is soon enough.
+answers_menu() { [ "$(cd "$app" && WINEDEBUG=-all timeout 20 "$wine" ./ostrevane.exe --menu 2>/dev/null; echo $?)" -eq 0 ]; }
+wait_for 60 answers_menu || fail "the copy to be killed took no request"
 kill -KILL "$program_pid"
 wait "$program_pid" 2>/dev/null
 log=$work/after-kill.log
 (cd "$app" && WINEDEBUG=-all,+menu exec "$wine" ./ostrevane.exe) 2>"$log" &
 program_pid=$!
 xdotool mousemove 300 300
-if wait_for 60 bash -c "[ \$(cd '$app' && WINEDEBUG=-all timeout 20 '$wine' ./ostrevane.exe --menu 2>/dev/null; echo \$?) -eq 0 ] && grep -q 'track_menu hmenu' '$log'"; then
+popup_opened_since_kill() { answers_menu && grep -q 'track_menu hmenu' "$log"; }
+if wait_for 60 popup_opened_since_kill; then
     xdotool key Escape
 else
     fail "after a copy was killed the next start did not become the running copy"

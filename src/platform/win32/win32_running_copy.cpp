@@ -188,8 +188,13 @@ HandOverResult Win32RunningCopy::HandOver(RunningCopyRequest request,
                 window, RequestMessage(), RequestCode(request), 0,
                 SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT,
                 static_cast<UINT>(left.count() > 0 ? left.count() : 1), &answer);
-            return sent != 0 && answer == static_cast<DWORD_PTR>(kTaken) ? HandOverResult::Taken
-                                                                         : HandOverResult::NoAnswer;
+            if (sent != 0) {
+                return answer == static_cast<DWORD_PTR>(kTaken) ? HandOverResult::Taken
+                                                                : HandOverResult::NoAnswer;
+            }
+            // Unless the copy ended while it was asked, it did not answer in time.
+            if (IsWindow(window) || Clock::now() >= deadline) return HandOverResult::NoAnswer;
+            continue;
         }
         // The copy that owned the mutex has ended while this start looked for its window.
         if (TryToBeFirst()) return HandOverResult::NoCopy;
