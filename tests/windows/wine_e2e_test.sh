@@ -182,6 +182,8 @@ if wait_for 10 bash -c "[ \$(grep -c 'track_menu hmenu' '$log') -gt $before ]"; 
     drawn=$(last_popup_items | sed -e 's/ID=0x[0-9a-f]*/ID=0x?/')
     [ "$drawn" = "$expected_items" ] || fail "the second start's popup drew:
 $drawn"
+    at=$(grep 'NtUserTrackPopupMenuEx' "$log" | tail -1 | grep -o '([0-9-]*,[0-9-]*)')
+    [ "$at" = "(300,300)" ] || fail "the second start's popup opened at $at, not at the pointer (300,300)"
     xdotool key Escape
 else
     screenshot no-second-popup
