@@ -344,9 +344,11 @@ fi
 # takes the requests of the starts after it.
 (cd "$app" && WINEDEBUG=-all,+menu exec "$wine" ./ostrevane.exe) 2>"$work/killed.log" &
 program_pid=$!
-# Killed once it takes requests, before its splash has handed over: that is soon enough.
+# Only the running copy makes windows, so its first menu trace tells that it is the one: a start
+# made before that would race it for the mutex, and might win.
+wait_for 60 test -s "$work/killed.log" || fail "the copy to be killed did not start"
 answers_menu() { [ "$(cd "$app" && WINEDEBUG=-all timeout 20 "$wine" ./ostrevane.exe --menu 2>/dev/null; echo $?)" -eq 0 ]; }
-wait_for 60 answers_menu || fail "the copy to be killed took no request"
+answers_menu || fail "the copy to be killed took no request"
 kill -KILL "$program_pid"
 wait "$program_pid" 2>/dev/null
 log=$work/after-kill.log
@@ -354,7 +356,7 @@ log=$work/after-kill.log
 program_pid=$!
 xdotool mousemove 300 300
 popup_opened_since_kill() { answers_menu && grep -q 'track_menu hmenu' "$log"; }
-if wait_for 60 popup_opened_since_kill; then
+if wait_for 60 test -s "$log" && wait_for 60 popup_opened_since_kill; then
     xdotool key Escape
 else
     fail "after a copy was killed the next start did not become the running copy"
