@@ -46,13 +46,15 @@ Decision Decide(int argc, char* argv[]) {
     start.listFilePath = ostrevane::ListFilePath(start.frontFolder);
     const auto endpoint = ostrevane::InstanceEndpointFor(
         QFile::decodeName(QByteArray::fromStdString(start.listFilePath)));
+    const auto request = start.openEditor ? ostrevane::RunningCopyRequest::Edit
+                                          : ostrevane::RunningCopyRequest::Menu;
     switch (ostrevane::HandOverToRunningCopy(QFile::encodeName(endpoint.socketPath).toStdString(),
-                                             start.openEditor ? "edit" : "menu", kAnswerTime)) {
+                                             std::string(ostrevane::RequestWord(request)),
+                                             kAnswerTime)) {
         case ostrevane::HandOverResult::Taken:
             return {0};
         case ostrevane::HandOverResult::NoAnswer:
-            std::fputs("Ostrevane is already running for this program list but did not answer.\n",
-                       stderr);
+            std::fprintf(stderr, "%s\n", ostrevane::kRunningCopyDidNotAnswer);
             return {1};
         case ostrevane::HandOverResult::NoCopy:
             break;

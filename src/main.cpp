@@ -9,6 +9,7 @@
 
 #include "platform/qt/gui_program.h"
 #include "platform/qt/single_instance.h"
+#include "platform/running_copy.h"
 #include "program.h"
 
 int main(int argc, char* argv[]) {
@@ -23,9 +24,13 @@ int main(int argc, char* argv[]) {
         // The lock file and the hand-over expect a core application; no display is needed yet.
         const QCoreApplication core(argc, argv);
         if (!instance.TryToBeFirst()) {
-            if (instance.HandOver(start->openEditor ? "edit" : "menu")) return 0;
-            std::fputs("Ostrevane is already running for this program list but did not answer.\n",
-                       stderr);
+            const auto request = start->openEditor ? ostrevane::RunningCopyRequest::Edit
+                                                   : ostrevane::RunningCopyRequest::Menu;
+            if (instance.HandOver(
+                    QByteArray::fromStdString(std::string(ostrevane::RequestWord(request))))) {
+                return 0;
+            }
+            std::fprintf(stderr, "%s\n", ostrevane::kRunningCopyDidNotAnswer);
             return 1;
         }
     }

@@ -20,6 +20,7 @@
 #include "platform/qt/qt_session_end.h"
 #include "platform/qt/qt_tray.h"
 #include "platform/qt/qt_windows_folder.h"
+#include "platform/running_copy.h"
 #include "screens/frm_about.h"
 #include "screens/frm_splash.h"
 #include "tray/frm_icon.h"
@@ -127,14 +128,15 @@ void Program::Start(bool openEditor) {
 void Program::TakeRequest(const std::string& request) {
     Parts& p = *parts_;
     if (p.runtime.HasEnded()) return;
-    if (request == "edit") {
+    const auto taken = RequestFromWord(request);
+    if (taken == RunningCopyRequest::Edit) {
         // Before the tray form has taken over, the editor opens right after it.
         if (p.trayForm.IsLoaded()) {
             p.edit.Show();
         } else {
             p.editorWanted = true;
         }
-    } else if (request == "menu" && p.trayForm.IsLoaded()) {
+    } else if (taken == RunningCopyRequest::Menu && p.trayForm.IsLoaded()) {
         p.tray.Icons().ActAsIfRightButtonReleased();
     }
 }

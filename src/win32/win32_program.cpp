@@ -18,6 +18,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 namespace ostrevane {
 
 std::string ExecutableFolder() {
@@ -66,9 +68,12 @@ struct Win32Program::Parts {
     // The start-up form; its hand-over loads the tray form.
     frmSplash splash{runtime, app, [this] { HandOver(); }};
 
+    bool editorWanted = false;
+
     void HandOver() {
         trayForm.Load();
         if (!trayForm.IsLoaded() || runtime.HasEnded()) return;
+        if (std::exchange(editorWanted, false)) edit.Show();
         // Someone else's change of the list file is read again, and reaches the popup and the
         // editor, within a moment.
         listFileWatcher =
@@ -103,7 +108,25 @@ Win32Program::Win32Program(std::string listFilePath) {
 
 Win32Program::~Win32Program() = default;
 
-void Win32Program::Start() { parts_->splash.Load(); }
+void Win32Program::Start(bool openEditor) {
+    parts_->editorWanted = openEditor;
+    parts_->splash.Load();
+}
+
+void Win32Program::TakeRequest(RunningCopyRequest request) {
+    Parts& p = *parts_;
+    if (p.runtime.HasEnded()) return;
+    if (request == RunningCopyRequest::Edit) {
+        // Before the tray form has taken over, the editor opens right after it.
+        if (p.trayForm.IsLoaded()) {
+            p.edit.Show();
+        } else {
+            p.editorWanted = true;
+        }
+    } else if (p.trayForm.IsLoaded()) {
+        p.tray.ActAsIfRightButtonReleased();
+    }
+}
 
 int Win32Program::Run() { return parts_->runtime.Run(); }
 

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/running_copy.h"
+
 namespace ostrevane {
 
 class frmIcon;
@@ -17,8 +19,12 @@ public:
     Win32Program(const Win32Program&) = delete;
     Win32Program& operator=(const Win32Program&) = delete;
 
-    // Brings up the first form; Run's event loop does the rest.
-    void Start();
+    // Brings up the first form; Run's event loop does the rest. With `openEditor` the list editor
+    // opens once the tray form has taken over.
+    void Start(bool openEditor = false);
+    // A request a later start handed over: the popup at the pointer, as a click on the icon
+    // would open it, or the list editor.
+    void TakeRequest(RunningCopyRequest request);
     // Runs the event loop until the program ends; returns the exit code.
     int Run();
 

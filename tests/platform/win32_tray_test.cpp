@@ -245,6 +245,31 @@ TEST_F(Win32TrayTest, ALongNameShowsCutToHalfTheScreenAndItsItemKeepsEveryByte) 
     DeleteObject(menuFont);
 }
 
+// A later start's request for the popup reaches each icon's callback as the right button's
+// release, from the event loop; an icon deleted hears nothing.
+TEST_F(Win32TrayTest, ARightButtonReleaseIsDeliveredToTheIconsCallbackOnRequest) {
+    std::vector<float> xs;
+    pichook->MouseMove = [&](std::int16_t, std::int16_t, float x, float) { xs.push_back(x); };
+    ostrevane::NOTIFYICONDATA record;
+    record.cbSize = 88;
+    record.hWnd = pichook->hWnd();
+    record.uID = 1;
+    record.uFlags = NIF_MESSAGE | NIF_ICON;
+    record.uCallbackMessage = WM_MOUSEMOVE;
+    record.hIcon = pichook->PictureHandle();
+    ASSERT_EQ(tray.Shell_NotifyIconA(NIM_ADD, record), 1);
+
+    tray.ActAsIfRightButtonReleased();
+    EXPECT_TRUE(xs.empty()) << "delivered at once, not from the event loop";
+    runtime.ProcessPendingMessages();
+    EXPECT_EQ(xs, std::vector<float>{517 * runtime.TwipsPerPixelX()});
+
+    ASSERT_EQ(tray.Shell_NotifyIconA(NIM_DELETE, record), 1);
+    tray.ActAsIfRightButtonReleased();
+    runtime.ProcessPendingMessages();
+    EXPECT_EQ(xs.size(), 1u);
+}
+
 // Explorer starting again tells every window so; the tray adds its icons to the new tray.
 TEST_F(Win32TrayTest, AnIconIsAddedAgainWhenTheTaskBarIsCreatedAgain) {
     ostrevane::NOTIFYICONDATA record;

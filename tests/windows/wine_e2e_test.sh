@@ -7,13 +7,14 @@
 # process access to a program's menus. Programs are started through show_state_reporter.exe,
 # which writes the show state it was given.
 #
-# wine_e2e_test.sh <wine loader> <ostrevane.exe> <show_state_reporter.exe> <work folder>
+# wine_e2e_test.sh <wine loader> <ostrevane.exe> <show_state_reporter.exe> <work folder> <version>
 set -uo pipefail
 
 wine=$1
 program=$2
 reporter=$3
 work=$4
+version=$5
 
 failures=0
 fail() {
@@ -70,6 +71,20 @@ wait_for 10 xwininfo -name panel >/dev/null 2>&1 || { echo "trayer did not start
 "$wine" reg add 'HKLM\SOFTWARE\Microsoft\Shared Tools\MSINFO' /v PATH /t REG_SZ \
     /d "$rep $win_work\\sysinfo.txt" /f >/dev/null 2>&1
 
+# --- The command line is answered on the standard output and error, without a window.
+out=$("$wine" "$app/ostrevane.exe" --version 2>"$work/version.err")
+status=$?
+[ "$status" -eq 0 ] && [ "$out" = "Ostrevane $version"$'\r' ] && [ ! -s "$work/version.err" ] ||
+    fail "--version answered status $status, \"$(cat -v <<<"$out")\""
+out=$("$wine" "$app/ostrevane.exe" --help)
+status=$?
+[ "$status" -eq 0 ] && [[ "$out" == "Usage: "*"ostrevane.exe [options]"* ]] && [[ "$out" == *--edit* ]] ||
+    fail "--help answered status $status, \"$out\""
+err=$("$wine" "$app/ostrevane.exe" --bogus 2>&1 >/dev/null)
+status=$?
+[ "$status" -eq 2 ] && [[ "$err" == "ostrevane: Unknown option 'bogus'."* ]] ||
+    fail "--bogus answered status $status, \"$err\""
+
 (cd "$app" && WINEDEBUG=-all,+menu exec "$wine" ./ostrevane.exe) 2>"$log" &
 program_pid=$!
 
@@ -86,6 +101,24 @@ icon_centre() {
         }'
 }
 icon_shown() { [ -n "$(icon_centre)" ]; }
+# How many icons are docked in the panel.
+icon_count() {
+    local panel
+    panel=$(xwininfo -name panel 2>/dev/null | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Height:/ {h=$2} END {print x, y, h}')
+    read -r px py ph <<<"$panel"
+    xwininfo -root -tree | awk -v px="$px" -v py="$py" -v ph="$ph" '
+        /"explorer.exe" "explorer.exe"/ {
+            split($(NF-1), size, "x"); split($NF, at, "+");
+            if (at[2] >= px && at[3] >= py && at[3] < py + ph && size[1] <= 64) n++
+        }
+        END { print n + 0 }'
+}
+
+# Starts the program again, as a user would while it runs; prints its exit status.
+start_again() {
+    (cd "$app" && WINEDEBUG=-all timeout 20 "$wine" ./ostrevane.exe "$@" 2>"$work/again.err")
+    echo $?
+}
 
 # --- The icon appears in the tray.
 if ! wait_for 60 icon_shown; then
@@ -138,8 +171,27 @@ $drawn
 instead of:
 $expected_items"
 
-# --- Each entry starts its program with the show state of its run style.
 xdotool key Escape
+
+# --- A second start opens the running copy's popup at the pointer and ends; one icon stays.
+before=$(grep -c 'track_menu hmenu' "$log")
+xdotool mousemove 300 300
+status=$(start_again)
+[ "$status" -eq 0 ] || fail "a second start ended with status $status: $(cat "$work/again.err")"
+if wait_for 10 bash -c "[ \$(grep -c 'track_menu hmenu' '$log') -gt $before ]"; then
+    drawn=$(last_popup_items | sed -e 's/ID=0x[0-9a-f]*/ID=0x?/')
+    [ "$drawn" = "$expected_items" ] || fail "the second start's popup drew:
+$drawn"
+    at=$(grep 'NtUserTrackPopupMenuEx' "$log" | tail -1 | grep -o '([0-9-]*,[0-9-]*)')
+    [ "$at" = "(300,300)" ] || fail "the second start's popup opened at $at, not at the pointer (300,300)"
+    xdotool key Escape
+else
+    screenshot no-second-popup
+    fail "a second start opened no popup"
+fi
+[ "$(icon_count)" -eq 1 ] || fail "$(icon_count) icons in the tray after a second start"
+
+# --- Each entry starts its program with the show state of its run style.
 for entry in "1 normal.txt 1" "2 minimized.txt 2" "3 maximized.txt 3"; do
     read -r position report state <<<"$entry"
     open_popup && choose "$position"
@@ -166,17 +218,21 @@ fi
 open_popup && choose 6
 editor=
 find_editor() { editor=$(xdotool search --onlyvisible --name '^Ostrevane$' 2>/dev/null | head -1); [ -n "$editor" ]; }
-if wait_for 20 find_editor; then
+# Where the editor found last lies on the screen.
+measure_editor() {
     eval "$(xdotool getwindowgeometry --shell "$editor")"
     # Wine draws the frame of its unmanaged windows itself: the client area (4710 x 4200
     # twips, 314 x 280 pixels) lies inside an even border, under the caption.
     border=$(((WIDTH - 314) / 2))
     top=$((HEIGHT - 280 - border))
-    # Clicks at the centre of a control placed at these twips in the client area.
-    click_at() {
-        xdotool mousemove $((X + border + ($1 + $3 / 2) / 15)) $((Y + top + ($2 + $4 / 2) / 15)) click 1
-        sleep 0.3
-    }
+}
+# Clicks at the centre of a control placed at these twips in the editor's client area.
+click_at() {
+    xdotool mousemove $((X + border + ($1 + $3 / 2) / 15)) $((Y + top + ($2 + $4 / 2) / 15)) click 1
+    sleep 0.3
+}
+if wait_for 20 find_editor; then
+    measure_editor
     click_at 720 1680 2415 285      # the name field, in the frame at 120, 120
     xdotool type --delay 20 'Added Prog'
     click_at 720 2160 2415 285      # the path field
@@ -207,6 +263,19 @@ $(cat -v "$app/Progams.lst")"; }
 else
     screenshot no-editor
     fail "Edit Program List opened no editor"
+fi
+
+# --- A start with --edit opens the running copy's editor and ends.
+status=$(start_again --edit)
+[ "$status" -eq 0 ] || fail "a start with --edit ended with status $status: $(cat "$work/again.err")"
+if wait_for 20 find_editor; then
+    measure_editor
+    click_at 3360 3720 1095 375     # Done!
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Ostrevane$' >/dev/null" ||
+        fail "Done did not close the editor --edit opened"
+else
+    screenshot no-edit-editor
+    fail "a start with --edit opened no editor"
 fi
 
 # --- The About box's System Info starts the program the registry names.
@@ -251,6 +320,16 @@ else
     fail "the entry read from the replaced file started nothing"
 fi
 
+# --- A running copy that does not answer (stopped here): a later start says so and ends with 1.
+before=$(grep -c 'track_menu hmenu' "$log")
+kill -STOP "$program_pid"
+status=$(start_again)
+kill -CONT "$program_pid"
+# The request the stopped copy did not take in time may still reach it once it runs again.
+wait_for 2 bash -c "[ \$(grep -c 'track_menu hmenu' '$log') -gt $before ]" && xdotool key Escape
+[ "$status" -eq 1 ] && grep -q 'already running for this program list but did not answer' "$work/again.err" ||
+    fail "a start beside a copy that does not answer ended with status $status: $(cat "$work/again.err")"
+
 # --- Exit removes the icon and ends the program.
 open_popup && xdotool key Up Return
 icon_gone() { ! icon_shown; }
@@ -260,6 +339,29 @@ if wait_for 20 bash -c "! kill -0 $program_pid 2>/dev/null"; then
 else
     fail "the program did not end after Exit"
 fi
+
+# --- A copy that was killed does not stand in the way: the next start is the running copy and
+# takes the requests of the starts after it.
+(cd "$app" && WINEDEBUG=-all,+menu exec "$wine" ./ostrevane.exe) 2>"$work/killed.log" &
+program_pid=$!
+# Only the running copy makes windows, so its first menu trace tells that it is the one: a start
+# made before that would race it for the mutex, and might win.
+wait_for 60 test -s "$work/killed.log" || fail "the copy to be killed did not start"
+answers_menu() { [ "$(cd "$app" && WINEDEBUG=-all timeout 20 "$wine" ./ostrevane.exe --menu 2>/dev/null; echo $?)" -eq 0 ]; }
+answers_menu || fail "the copy to be killed took no request"
+kill -KILL "$program_pid"
+wait "$program_pid" 2>/dev/null
+log=$work/after-kill.log
+(cd "$app" && WINEDEBUG=-all,+menu exec "$wine" ./ostrevane.exe) 2>"$log" &
+program_pid=$!
+xdotool mousemove 300 300
+popup_opened_since_kill() { answers_menu && grep -q 'track_menu hmenu' "$log"; }
+if wait_for 60 test -s "$log" && wait_for 60 popup_opened_since_kill; then
+    xdotool key Escape
+else
+    fail "after a copy was killed the next start did not become the running copy"
+fi
+kill -0 "$program_pid" 2>/dev/null || fail "the start after a killed copy ended"
 
 [ "$failures" -eq 0 ] || { echo "$failures failure(s); the program's menu trace: $log" >&2; exit 1; }
 echo "all end-to-end checks passed"

@@ -3,13 +3,9 @@
 #include <chrono>
 #include <string>
 
-namespace ostrevane {
+#include "platform/running_copy.h"
 
-enum class HandOverResult {
-    Taken,     // the running copy answered "ok"
-    NoCopy,    // nothing listens at the socket (none runs, or one is still starting)
-    NoAnswer,  // something listens but did not take the request in time, or is another user's
-};
+namespace ostrevane {
 
 // Hands `request` (one word) to the copy listening at `socketPath` with a plain local socket
 // and waits, at most `timeout`, for its "ok". The running copy's QLocalServer accepts this as

@@ -2,9 +2,10 @@
 
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+
+#include "platform/running_copy.h"
 
 namespace ostrevane {
 namespace {
@@ -27,13 +28,10 @@ QString RuntimeFolder() {
 }  // namespace
 
 InstanceEndpoint InstanceEndpointFor(const QString& listFilePath) {
-    const QByteArray hash = QCryptographicHash::hash(CanonicalListPath(listFilePath).toUtf8(),
-                                                     QCryptographicHash::Sha256)
-                                .toHex()
-                                .left(16);
+    const std::string key = RunningCopyKey(CanonicalListPath(listFilePath).toStdString());
     const QString stem =
         RuntimeFolder() +
-        QStringLiteral("/ostrevane-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
+        QStringLiteral("/ostrevane-%1-%2").arg(getuid()).arg(QString::fromStdString(key));
     return {stem + QStringLiteral(".socket"), stem + QStringLiteral(".lock")};
 }
 

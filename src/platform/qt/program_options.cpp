@@ -1,6 +1,6 @@
 #include "platform/qt/program_options.h"
 
-#include "platform/app.h"
+#include "platform/program_usage.h"
 
 namespace ostrevane {
 namespace {
@@ -19,9 +19,6 @@ constexpr const char* kQtSwitches[] = {"reverse", "widgetcount", "nograb", "dogr
 ProgramOptions::ProgramOptions(const QStringList& arguments) {
     // Qt's options are single-dash words; ours accept one dash or two alike.
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser_.setApplicationDescription(
-        "Puts a menu of your programs into the system tray. Release the right mouse button over "
-        "its icon and choose a program to start it.");
     parser_.addOption(help_);
     parser_.addOption(version_);
     parser_.addOption(menu_);
@@ -39,6 +36,10 @@ ProgramOptions::ProgramOptions(const QStringList& arguments) {
         parser_.addOption(option);
     }
 
+    // The help is the one every platform prints; Qt's options stay out of it.
+    usage_ = QString::fromStdString(ProgramUsageText(
+        arguments.isEmpty() ? std::string("ostrevane") : arguments.constFirst().toStdString()));
+
     if (!parser_.parse(arguments)) {
         request_ = Request::UsageError;
     } else if (!parser_.positionalArguments().isEmpty()) {
@@ -50,6 +51,17 @@ ProgramOptions::ProgramOptions(const QStringList& arguments) {
     }
 }
 
+QCommandLineOption ProgramOptions::SharedOption(std::string_view longName) {
+    for (const ProgramOptionText& option : ProgramOptionTexts()) {
+        if (option.longName != longName) continue;
+        QStringList names;
+        if (!option.shortName.empty()) names << QString::fromUtf8(option.shortName);
+        names << QString::fromUtf8(option.longName);
+        return QCommandLineOption(names, QString::fromUtf8(option.description));
+    }
+    return QCommandLineOption(QString::fromUtf8(longName));
+}
+
 QString ProgramOptions::PlatformName() const { return parser_.value(platform_); }
 
 std::optional<int> ProgramOptions::Answer(QString& standardOutput, QString& standardError) const {
@@ -57,19 +69,17 @@ std::optional<int> ProgramOptions::Answer(QString& standardOutput, QString& stan
         case Request::Start:
             return std::nullopt;
         case Request::Help:
-            standardOutput = parser_.helpText();
+            standardOutput = usage_;
             return 0;
-        case Request::Version: {
-            const AppInfo app = BuiltInAppInfo();
-            standardOutput = QString::fromStdString(app.Title + " " + VersionNumber(app)) + "\n";
+        case Request::Version:
+            standardOutput = QString::fromStdString(ProgramVersionLine());
             return 0;
-        }
         case Request::UsageError: {
             const QString error =
                 parser_.errorText().isEmpty()
                     ? "Unexpected argument '" + parser_.positionalArguments().constFirst() + "'."
                     : parser_.errorText();
-            standardError = "ostrevane: " + error + "\n" + parser_.helpText();
+            standardError = "ostrevane: " + error + "\n" + usage_;
             return 2;
         }
     }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string_view>
 
 namespace ostrevane {
 
@@ -34,15 +35,16 @@ public:
     std::optional<int> Answer(QString& standardOutput, QString& standardError) const;
 
 private:
+    // One of the program's own options, named and described as on every platform.
+    static QCommandLineOption SharedOption(std::string_view longName);
+
     QCommandLineParser parser_;
-    QCommandLineOption help_{{"h", "help"}, "Shows this help and exits."};
-    QCommandLineOption version_{{"v", "version"}, "Shows the version and exits."};
-    QCommandLineOption menu_{"menu",
-                             "Opens the menu of the copy already running, at the mouse pointer. "
-                             "This is what a start does while a copy runs."};
-    QCommandLineOption edit_{"edit",
-                             "Opens the list editor, in the copy already running or in this one."};
+    QCommandLineOption help_ = SharedOption("help");
+    QCommandLineOption version_ = SharedOption("version");
+    QCommandLineOption menu_ = SharedOption("menu");
+    QCommandLineOption edit_ = SharedOption("edit");
     QCommandLineOption platform_{"platform", "Qt platform plug-in", "name"};
+    QString usage_;
     Request request_ = Request::Start;
 };
 

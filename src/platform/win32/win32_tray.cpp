@@ -165,6 +165,13 @@ void Win32Tray::AddIconsAgain() {
     }
 }
 
+void Win32Tray::ActAsIfRightButtonReleased() {
+    for (const auto& [key, data] : icons_) {
+        PostMessageA(FromHandle32<::HWND>(key.first), data.uCallbackMessage, key.second,
+                     WM_RBUTTONUP);
+    }
+}
+
 HMENU Win32Tray::GetMenu(std::uint32_t hWnd) {
     return Handle32(::GetMenu(FromHandle32<::HWND>(hWnd)));
 }

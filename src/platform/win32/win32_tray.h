@@ -34,6 +34,9 @@ public:
     // Adds every icon again: Explorer has started again, and its new tray holds none.
     void AddIconsAgain();
     unsigned TaskbarCreatedMessage() const { return taskbarCreated_; }
+    // Delivers the right button's release to each icon's callback, as the system would: a later
+    // start asks for the popup so.
+    void ActAsIfRightButtonReleased();
     // The icons the program has added and not deleted.
     std::size_t IconCount() const { return icons_.size(); }
 

@@ -1,0 +1,50 @@
+#include "win32/win32_start.h"
+
+#include <chrono>
+#include <vector>
+
+#include "platform/program_usage.h"
+#include "platform/win32/win32_user_output.h"
+
+namespace ostrevane {
+namespace {
+
+// How long a later start waits for the running copy: as long as on Linux.
+constexpr std::chrono::milliseconds kAnswerTime{3000};
+
+}  // namespace
+
+Win32Start DecideStart(int argc, char* argv[], const std::string& listFilePath) {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const ParsedCommandLine parsed = ParseProgramArguments(arguments);
+    if (const auto answer = AnswerCommandLine(parsed, argc > 0 ? argv[0] : "ostrevane")) {
+        if (!answer->standardOutput.empty()) ShowCommandLineText(answer->standardOutput, false);
+        if (!answer->standardError.empty()) ShowCommandLineText(answer->standardError, true);
+        return {.status = answer->status};
+    }
+
+    Win32Start start;
+    start.openEditor = parsed.openEditor;
+    start.runningCopy = std::make_unique<Win32RunningCopy>(listFilePath);
+    if (start.runningCopy->TryToBeFirst()) {
+        start.run = true;
+        return start;
+    }
+    const auto request = parsed.openEditor ? RunningCopyRequest::Edit : RunningCopyRequest::Menu;
+    switch (start.runningCopy->HandOver(request, kAnswerTime)) {
+        case HandOverResult::Taken:
+            start.status = 0;
+            break;
+        case HandOverResult::NoAnswer:
+            ShowCommandLineText(std::string(kRunningCopyDidNotAnswer) + "\n", true);
+            start.status = 1;
+            break;
+        case HandOverResult::NoCopy:
+            // The running copy ended while this start looked for it: this one is it now.
+            start.run = true;
+            break;
+    }
+    return start;
+}
+
+}  // namespace ostrevane
