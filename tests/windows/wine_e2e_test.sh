@@ -88,8 +88,8 @@ status=$?
 (cd "$app" && WINEDEBUG=-all,+menu exec "$wine" ./ostrevane.exe) 2>"$log" &
 program_pid=$!
 
-# The docked icon: Wine's window in trayer's panel. Prints its centre.
-icon_centre() {
+# The docked icons: Wine's windows in trayer's panel. Prints the centre of each, a line each.
+docked_icons() {
     local panel
     panel=$(xwininfo -name panel 2>/dev/null | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Height:/ {h=$2} END {print x, y, h}')
     read -r px py ph <<<"$panel"
@@ -97,22 +97,14 @@ icon_centre() {
         /"explorer.exe" "explorer.exe"/ {
             split($(NF-1), size, "x"); split($NF, at, "+");
             if (at[2] >= px && at[3] >= py && at[3] < py + ph && size[1] <= 64)
-                { print at[2] + int(size[1] / 2), at[3] + int(size[2] / 2); exit }
+                print at[2] + int(size[1] / 2), at[3] + int(size[2] / 2)
         }'
 }
+# The centre of the first docked icon.
+icon_centre() { docked_icons | head -n 1; }
 icon_shown() { [ -n "$(icon_centre)" ]; }
 # How many icons are docked in the panel.
-icon_count() {
-    local panel
-    panel=$(xwininfo -name panel 2>/dev/null | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Height:/ {h=$2} END {print x, y, h}')
-    read -r px py ph <<<"$panel"
-    xwininfo -root -tree | awk -v px="$px" -v py="$py" -v ph="$ph" '
-        /"explorer.exe" "explorer.exe"/ {
-            split($(NF-1), size, "x"); split($NF, at, "+");
-            if (at[2] >= px && at[3] >= py && at[3] < py + ph && size[1] <= 64) n++
-        }
-        END { print n + 0 }'
-}
+icon_count() { docked_icons | wc -l; }
 
 # Starts the program again, as a user would while it runs; prints its exit status.
 start_again() {
