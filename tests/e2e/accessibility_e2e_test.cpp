@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,6 +29,7 @@ constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
 constexpr unsigned kLabelFor = 1;
 constexpr unsigned kLabelledBy = 2;
 constexpr unsigned kFocusable = 11;
+constexpr unsigned kFocused = 12;
 constexpr unsigned kShowing = 25;
 
 // An object on the accessibility bus: the connection that owns it and its path.
@@ -39,6 +41,7 @@ struct Node {
     std::string role;
     std::string name;
     bool focusable = false;
+    bool focused = false;
     bool showing = false;
     std::vector<ObjectRef> labelFor;
     std::vector<ObjectRef> labelledBy;
@@ -69,8 +72,9 @@ public:
         const QDBusMessage reply = session.call(QDBusMessage::createMethodCall(
             "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"));
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+            address_ = reply.arguments().at(0).toString().toStdString();
             bus_ = std::make_unique<QDBusConnection>(
-                QDBusConnection::connectToBus(reply.arguments().at(0).toString(), "a11y-bus"));
+                QDBusConnection::connectToBus(QString::fromStdString(address_), "a11y-bus"));
         }
     }
     ~AccessibilityBus() {
@@ -80,6 +84,14 @@ public:
     }
 
     bool Connected() const { return bus_ && bus_->isConnected(); }
+    const std::string& Address() const { return address_; }
+
+    // Tells the applications that someone listens for `event`: they send only such events.
+    bool ListenFor(const QString& event) const {
+        const QDBusMessage reply = Call({"org.a11y.atspi.Registry", "/org/a11y/atspi/registry"},
+                                        "org.a11y.atspi.Registry", "RegisterEvent", {event});
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
 
     // The applications on the bus: only the program, on the session's own bus.
     std::vector<ObjectRef> Applications() const {
@@ -107,6 +119,7 @@ public:
                 return state / 32 < words.size() && (words[state / 32] >> (state % 32) & 1u) != 0;
             };
             node.focusable = has(kFocusable);
+            node.focused = has(kFocused);
             node.showing = has(kShowing);
         }
         const QDBusMessage relations = Call(ref, kAccessible, "GetRelationSet");
@@ -145,6 +158,8 @@ private:
         if (reply.arguments().isEmpty()) return {};
         return ReadRefs(reply.arguments().at(0).value<QDBusArgument>());
     }
+
+public:
     std::string Name(const ObjectRef& ref) const {
         const QDBusMessage reply = Call(ref, "org.freedesktop.DBus.Properties", "Get",
                                         {QString(kAccessible), QString("Name")});
@@ -152,8 +167,45 @@ private:
         return reply.arguments().at(0).value<QDBusVariant>().variant().toString().toStdString();
     }
 
+private:
+    std::string address_;
     std::unique_ptr<QDBusConnection> bus_;
 };
+
+// The objects that said they took the focus, in order, from what dbus-monitor printed of the
+// signals "object:state-changed:focused" set.
+std::vector<ObjectRef> FocusedObjects(const std::filesystem::path& monitorLog) {
+    std::ifstream in(monitorLog);
+    std::vector<ObjectRef> focused;
+    std::string line;
+    std::optional<ObjectRef> signal;
+    int argument = 0;
+    bool isFocused = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("signal ", 0) == 0) {
+            signal.reset();
+            const auto sender = line.find("sender=");
+            const auto path = line.find("path=");
+            if (line.find("member=StateChanged") != std::string::npos &&
+                sender != std::string::npos && path != std::string::npos) {
+                const auto senderEnd = line.find(' ', sender);
+                const auto pathEnd = line.find(';', path);
+                signal = ObjectRef{line.substr(sender + 7, senderEnd - sender - 7),
+                                   line.substr(path + 5, pathEnd - path - 5)};
+            }
+            argument = 0;
+            isFocused = false;
+            continue;
+        }
+        if (!signal) continue;
+        ++argument;
+        if (argument == 1) isFocused = line.find("string \"focused\"") != std::string::npos;
+        if (argument == 2 && isFocused && line.find("int32 1") != std::string::npos) {
+            focused.push_back(*signal);
+        }
+    }
+    return focused;
+}
 
 // One line per object: role, name (its line ends written as \n), what the keyboard and the
 // label relations say of it.
@@ -194,8 +246,14 @@ protected:
     }
 
     // Opens the popup on the tray icon and chooses an item counted from the bottom (1: Exit).
-    // The popup is the program's only small window outside the tray.
     void ChooseFromBottom(int fromBottom) const {
+        OpenPopup();
+        std::vector<std::string> keys(static_cast<std::size_t>(fromBottom), "Up");
+        keys.push_back("Return");
+        session_->Keys(keys);
+    }
+    // The popup is the program's only small window outside the tray.
+    void OpenPopup() const {
         const auto icon = WaitForIcon();
         ASSERT_TRUE(icon.has_value()) << "the icon never reached the tray";
         session_->MoveMouse(icon->CenterX(), icon->CenterY());
@@ -207,33 +265,44 @@ protected:
             });
         };
         ASSERT_TRUE(WaitUntil(popupShown, 5s)) << "no popup";
-        std::vector<std::string> keys(static_cast<std::size_t>(fromBottom), "Up");
-        keys.push_back("Return");
-        session_->Keys(keys);
     }
 
-    // The program's top-level object whose name is `caption` and that is showing, read whole;
-    // waits for it to appear. What it holds is kept in the artefact folder.
-    std::optional<Node> ShownWindow(const AccessibilityBus& bus, const std::string& caption) const {
+    // The program's first showing top-level object that `wanted` picks, read whole; waits for it
+    // to appear. What it holds is kept in the artefact folder under `label`.
+    std::optional<Node> ShownWindow(const AccessibilityBus& bus, const std::string& label,
+                                    const std::function<bool(const Node&)>& wanted) const {
         std::optional<Node> window;
+        std::vector<Node> tops;
         WaitUntil(
             [&] {
+                tops.clear();
                 for (const ObjectRef& app : bus.Applications()) {
                     for (const Node& top : bus.Read(app).children) {
-                        if (top.name == caption && top.showing) window = top;
+                        if (!window && top.showing && wanted(top)) window = top;
+                        tops.push_back(top);
                     }
                 }
                 return window.has_value();
             },
             10s);
-        if (window) {
-            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-            std::filesystem::create_directories(OSTREVANE_E2E_ARTEFACTS);
-            std::ofstream out(std::string(OSTREVANE_E2E_ARTEFACTS) + "/" + test->test_suite_name() +
-                              "-" + test->name() + "-" + caption + ".txt");
-            Dump(*window, 0, out);
-        }
+        // The window found, or every top-level object when none was.
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::filesystem::create_directories(OSTREVANE_E2E_ARTEFACTS);
+        std::ofstream out(std::string(OSTREVANE_E2E_ARTEFACTS) + "/" + test->test_suite_name() +
+                          "-" + test->name() + "-" + label + ".txt");
+        for (const Node& top : window ? std::vector<Node>{*window} : tops) Dump(top, 0, out);
         return window;
+    }
+    std::optional<Node> ShownWindow(const AccessibilityBus& bus, const std::string& caption) const {
+        return ShownWindow(bus, caption, [&](const Node& top) { return top.name == caption; });
+    }
+
+    // Starts the program with the accessibility bus on.
+    std::string StartProgram() {
+        const std::string address = session_->StartSessionBus();
+        session_->StartTray();
+        session_->StartProgram(OSTREVANE_EXECUTABLE, {{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
+        return address;
     }
 
     // Every control the keyboard reaches has a role and a name of its own: not empty, not the
@@ -253,10 +322,7 @@ protected:
 // The editor and the About box opened over it: each field is called what its label shows and
 // the label points at it, the list has a name, and the About box's picture says what it shows.
 TEST_F(AccessibilityEndToEnd, EveryControlHasANameOfItsOwnAndEveryLabelPointsAtItsControl) {
-    const std::string address = session_->StartSessionBus();
-    session_->StartTray();
-    session_->StartProgram(OSTREVANE_EXECUTABLE, {{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
-    AccessibilityBus bus(address);
+    AccessibilityBus bus(StartProgram());
     ASSERT_TRUE(bus.Connected()) << "no accessibility bus";
 
     ChooseFromBottom(3);  // Edit Program List
@@ -313,6 +379,65 @@ TEST_F(AccessibilityEndToEnd, EveryControlHasANameOfItsOwnAndEveryLabelPointsAtI
         *about, [](const Node& node) { return node.role == "image" || node.role == "graphic"; });
     ASSERT_NE(picture, nullptr) << "no picture";
     EXPECT_EQ(picture->name, "Ostrevane icon");
+}
+
+// The popup: each item, as the keys select it, says it took the focus and is heard by its
+// caption. A message box: its
+// button and its text are heard, not only its title.
+TEST_F(AccessibilityEndToEnd, ThePopupsItemsAndAMessageBoxAreHeardByWhatTheyShow) {
+    AccessibilityBus bus(StartProgram());
+    ASSERT_TRUE(bus.Connected()) << "no accessibility bus";
+
+    // A screen reader hears of a popup's items through the focus events they send (a popup is
+    // no child of the application in the tree); the test listens as one would.
+    ASSERT_TRUE(bus.ListenFor("object:state-changed:focused"));
+    const std::filesystem::path monitorLog = session_->Root() / "focus-events.log";
+    session_->StartOtherProgram(
+        {"sh", "-c",
+         "exec dbus-monitor --address \"$0\" \"type='signal',interface='org.a11y.atspi.Event."
+         "Object',member='StateChanged'\" > \"$1\"",
+         bus.Address(), monitorLog.string()});
+    OpenPopup();
+    std::size_t heard = 0;
+    for (const std::string caption :
+         {"Mail", "Terminal", "Edit Program List", "About Ostrel", "Exit Ostrel"}) {
+        SCOPED_TRACE(caption);
+        session_->Keys({"Down"});
+        std::vector<ObjectRef> focused;
+        ASSERT_TRUE(WaitUntil([&] {
+            return (focused = FocusedObjects(monitorLog)).size() > heard;
+        })) << "no item said it took the focus";
+        heard = focused.size();
+        EXPECT_EQ(bus.Name(focused.back()), caption);
+    }
+    session_->Keys({"Escape"});
+
+    ChooseFromBottom(3);  // Edit Program List
+    std::optional<WindowInfo> editor;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const WindowInfo& window : WindowsOutsideTray()) {
+            if (window.width >= 250 && window.height >= 250) editor = window;
+        }
+        return editor.has_value();
+    })) << "no editor";
+    // Help: 2160, 3720 twips, 1095 x 375 twips, 15 twips to the pixel.
+    session_->MoveMouse(editor->x + (2160 + 1095 / 2) / 15, editor->y + (3720 + 375 / 2) / 15);
+    session_->Click(1);
+    const std::optional<Node> box = ShownWindow(
+        bus, "help box", [](const Node& top) { return top.role.rfind("alert", 0) == 0; });
+    ASSERT_TRUE(box.has_value()) << "the help box is not on the accessibility bus";
+    std::ostringstream dump;
+    Dump(*box, 0, dump);
+    SCOPED_TRACE("the help box as a screen reader reads it:\n" + dump.str());
+    ExpectFocusableControlsNamed(*box, {box->name});
+    EXPECT_NE(
+        Find(*box,
+             [](const Node& node) { return node.role == "push button" && node.name == "OK"; }),
+        nullptr);
+    EXPECT_NE(
+        Find(*box, [](const Node& node) { return node.role == "label" && node.name.size() > 40; }),
+        nullptr)
+        << "the box's text is not heard";
 }
 
 }  // namespace
