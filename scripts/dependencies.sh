@@ -11,7 +11,8 @@ OSTREVANE_BUILD_PACKAGES=(
 OSTREVANE_PACKAGE_PACKAGES=(
     dpkg-dev file
 )
-# What the tests need beyond the build: GoogleTest, Google Benchmark, a virtual X server with an
+# What the tests need beyond the build: GoogleTest, Google Benchmark, ccache (the test command
+# builds four trees; a later run takes unchanged objects from its cache), a virtual X server with an
 # XEmbed tray, window managers (xfwm4 for the focus and task-bar tests, Openbox for run styles),
 # another program's window (xlogo) and a private session bus for the end-to-end tests, the
 # validators of the installed desktop files, the manual page and the Debian package, and what
@@ -20,6 +21,7 @@ OSTREVANE_PACKAGE_PACKAGES=(
 # accessibility bus the screen-reader test reads the program's windows from.
 OSTREVANE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
+    ccache
     xvfb xauth trayer xdotool x11-utils x11-apps xfwm4 openbox imagemagick dbus-daemon at-spi2-core
     desktop-file-utils appstream mandoc lintian
     "${OSTREVANE_PACKAGE_PACKAGES[@]}"
