@@ -18,7 +18,8 @@ namespace {
 // A change made to the list file by someone else took away the entry the user acted on.
 constexpr const char* kNotAppliedChangedOnDisk =
     "That program was changed or removed in the program list file by another program meanwhile. "
-    "Nothing was changed; your text is still in the fields.";
+    "Nothing was changed; your text is still in the fields. To use it, select the program it is "
+    "for and press Apply; to drop it, press Cancel.";
 constexpr const char* kNotRemovedChangedOnDisk =
     "That program was changed or removed in the program list file by another program meanwhile. "
     "Nothing was removed.";
