@@ -97,6 +97,14 @@ protected:
         session_->Keys({"ctrl+a", "ctrl+c"});
         return session_->Run({OSTREVANE_CLIPBOARD_TEXT});
     }
+    // Starts the tray and the program and opens the editor from the popup.
+    std::optional<WindowInfo> StartWithTheEditorOpen() {
+        session_->StartTray();
+        session_->StartProgram(OSTREVANE_EXECUTABLE);
+        OpenEditorFromThePopup();
+        return WaitForEditor();
+    }
+
     // The name of the program box's last row, loaded into the fields by Edit.
     std::string LastRowName(const WindowInfo& editor) const {
         SelectLastRow(editor);
@@ -106,10 +114,7 @@ protected:
 };
 
 TEST_F(EditorEndToEnd, AnAddedEntryReachesTheFileThePopupAndTheBoxAndARemoveTakesItFromAll) {
-    session_->StartTray();
-    session_->StartProgram(OSTREVANE_EXECUTABLE);
-    OpenEditorFromThePopup();
-    const auto editor = WaitForEditor();
+    const auto editor = StartWithTheEditorOpen();
     ASSERT_TRUE(editor.has_value()) << "Edit Program List opened no editor";
 
     Type(*editor, Field::Name, "Third");
@@ -168,10 +173,7 @@ TEST_F(EditorEndToEnd, ExitWithTheEditorOpenEndsTheProgramWithoutAQuestion) {
 // the file. Apply then writes nothing over their change: every press shows the box, and the
 // typed name stays in the field.
 TEST_F(EditorEndToEnd, ApplyAfterTheEditedEntryChangedOnDiskKeepsTheTypedText) {
-    session_->StartTray();
-    session_->StartProgram(OSTREVANE_EXECUTABLE);
-    OpenEditorFromThePopup();
-    const auto editor = WaitForEditor();
+    const auto editor = StartWithTheEditorOpen();
     ASSERT_TRUE(editor.has_value()) << "Edit Program List opened no editor";
     ClickAt(*editor, 120 + 60, 120 + 3300);  // the frame's bare surface: the focus stays on Done!
 
