@@ -85,6 +85,58 @@ TEST_F(ChangesOnDisk, ASaveWithoutAChangeOfOursTakesTheFileRatherThanWritingOver
     EXPECT_EQ(list.Entries().size(), 2u);
 }
 
+// A change of ours not yet in the file (its save failed, or the file changed before it was
+// saved) is made again on the list someone else wrote meanwhile, and saved with it.
+struct UnsavedCase {
+    const char* what;
+    void (*ours)(Module1& list, MemoryFileSystem& files);
+    std::vector<Entry> theirs;
+    std::vector<Entry> expected;
+};
+
+void PrintTo(const UnsavedCase& c, std::ostream* out) { *out << c.what; }
+
+const Entry kA{"A", "a", 0}, kB{"B", "b", 1}, kC{"C", "c", 2}, kD{"D", "d", 0};
+const Entry kTop{"Top", "top", 0}, kBTheirs{"B", "theirs", 1}, kBOurs{"B2", "b", 1};
+
+const UnsavedCase kUnsavedCases[] = {
+    {"a replace, lines added above it",
+     [](Module1& list, MemoryFileSystem&) { list.ReplaceProgram("B2", "b", 1, 2); },
+     {kTop, kA, kB, kC},
+     {kTop, kA, kBOurs, kC}},
+    {"a replace of an entry they changed too: both stay",
+     [](Module1& list, MemoryFileSystem&) { list.ReplaceProgram("B2", "b", 1, 2); },
+     {kA, kBTheirs, kC},
+     {kA, kBTheirs, kC, kBOurs}},
+    {"a removal whose save failed",
+     [](Module1& list, MemoryFileSystem& files) {
+         files.FailNextWrite("No space left on device");
+         list.RemoveProgram(2);
+     },
+     {kA, kB, kC, kD},
+     {kA, kC, kD}},
+    {"an addition whose save failed",
+     [](Module1& list, MemoryFileSystem& files) {
+         files.FailNextWrite("No space left on device");
+         list.AddProgram("D", "d", 0);
+     },
+     {kTop, kA, kB, kC},
+     {kTop, kA, kB, kC, kD}},
+};
+
+class UnsavedChanges : public ListFixture, public ::testing::WithParamInterface<UnsavedCase> {};
+
+TEST_P(UnsavedChanges, AreMadeAgainOnTheirListAndSaved) {
+    LoadEntries({kA, kB, kC});
+    GetParam().ours(list, files);
+    files.Put(kListPath, FormatListFile(GetParam().theirs));
+    list.RefreshAll();
+    EXPECT_EQ(list.Entries(), GetParam().expected);
+    EXPECT_EQ(FileBytes(), FormatListFile(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnsavedChanges, ::testing::ValuesIn(kUnsavedCases));
+
 // A read of the list file that fails while the program runs: a permission taken away, a file
 // grown past any list, a folder in its place.
 struct FailedRead {
