@@ -51,7 +51,7 @@ ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize --output-on-failure 
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -L qt
 
 stage "Fuzz targets, built with clang, each run for a bounded time"
-fuzzers=(list_file command_line)
+fuzzers=(list_file command_line request_channel)
 fuzz_seconds=${OSTREVANE_FUZZ_SECONDS:-60}
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DOSTREVANE_WERROR=ON -DOSTREVANE_FUZZ=ON -DOSTREVANE_BUILD_TESTS=OFF -DOSTREVANE_BUILD_BENCH=OFF
