@@ -49,8 +49,7 @@ std::vector<std::string> CommandFor(const std::string& program, bool asNobody) {
 // Runs the built program with only the given environment and collects what it prints.
 Outcome RunProgram(const std::vector<std::string>& arguments,
                    const std::map<std::string, std::string>& environment,
-                   const std::string& program = OSTREVANE_EXECUTABLE,
-                   const Starting& how = {}) {
+                   const std::string& program = OSTREVANE_EXECUTABLE, const Starting& how = {}) {
     std::vector<std::string> argvTexts = CommandFor(program, how.asNobody);
     argvTexts.insert(argvTexts.end(), arguments.begin(), arguments.end());
     std::map<std::string, std::string> variables = {{"PATH", "/usr/bin:/bin"},
@@ -335,7 +334,9 @@ TEST(Front, OneCopyPerListWhateverTheRuntimeFolder) {
     } cases[] = {
         {"set, then unset", {{"XDG_RUNTIME_DIR", own}}, none},
         {"unset, then set", none, {{"XDG_RUNTIME_DIR", own}}},
-        {"another user's, then the user's", {{"XDG_RUNTIME_DIR", other}}, {{"XDG_RUNTIME_DIR", own}}},
+        {"another user's, then the user's",
+         {{"XDG_RUNTIME_DIR", other}},
+         {{"XDG_RUNTIME_DIR", own}}},
         {"too long, then unset", {{"XDG_RUNTIME_DIR", longer}}, none},
         {"relative, then set", {{"XDG_RUNTIME_DIR", "run/user"}}, {{"XDG_RUNTIME_DIR", own}}},
     };
@@ -379,7 +380,8 @@ TEST(Front, WhatAnotherUserMakesIsNeverTakenForTheRunningCopy) {
         const std::string stem = temporary + "/ostrevane-" + uid + "-" + key;
         close(open((stem + ".lock").c_str(), O_CREAT | O_WRONLY, 0666));
         std::vector<int> listeners;
-        for (const std::string& path : {stem + ".socket", folder + "/ostrevane-" + key + ".socket"}) {
+        for (const std::string& path :
+             {stem + ".socket", folder + "/ostrevane-" + key + ".socket"}) {
             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
@@ -413,28 +415,57 @@ TEST(Front, WhatAnotherUserMakesIsNeverTakenForTheRunningCopy) {
     waitpid(other, nullptr, 0);
 }
 
-// Many first starts at once: one becomes the running copy, and every other one waits for it to
-// listen, hands its request over and ends with status 0.
-TEST(Front, ABurstOfFirstStartsEndsWithOneCopyAndEveryRequestTaken) {
+// A burst of starts while the first one is still starting on a loaded machine: it holds the lock
+// and takes longer to begin listening than a request's answer may take (here it is held up for
+// six seconds). Every later start waits for it, hands its request over and ends with status 0,
+// and it stays the one copy.
+TEST(Front, ABurstOfStartsWaitsForTheCopyThatIsStillStarting) {
     TempFolder top;
     const std::string front = CopyFront(top, true);
+    const std::string gui = top / "ostrevane-gui";
+    const std::string runtime = PrivateFolder(top, "runtime");
     const std::map<std::string, std::string> environment = {
         {"HOME", top.Path().string()},
-        {"XDG_RUNTIME_DIR", PrivateFolder(top, "runtime")},
+        {"XDG_RUNTIME_DIR", runtime},
         {"QT_QPA_PLATFORM", "offscreen"},
         {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"}};
-    constexpr std::size_t kStarts = 12;
+    constexpr std::size_t kStarts = 8;
     std::vector<std::thread> starts;
     std::vector<Outcome> outcomes(kStarts);
     std::vector<std::atomic<pid_t>> pids(kStarts);
     std::atomic<std::size_t> ended{0};
-    for (std::size_t i = 0; i < kStarts; ++i) {
+    const auto start = [&](std::size_t i) {
         starts.emplace_back([&, i] {
             outcomes[i] = RunProgram({i % 2 ? "--edit" : "--menu"}, environment, front,
                                      {.wait = std::chrono::seconds(60), .pid = &pids[i]});
             ++ended;
         });
+    };
+    // The first start, held up once it is the GUI program and a lock is there.
+    start(0);
+    const auto isStarting = [&] {
+        std::error_code error;
+        if (std::filesystem::read_symlink("/proc/" + std::to_string(pids[0]) + "/exe", error) !=
+            gui) {
+            return false;
+        }
+        for (const std::string& folder : {top.Path().string(), runtime}) {
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                if (entry.path().extension() == ".lock") return true;
+            }
+        }
+        return false;
+    };
+    const auto found = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!isStarting() && std::chrono::steady_clock::now() < found) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    ASSERT_TRUE(isStarting()) << "the first start did not become the GUI program";
+    kill(pids[0], SIGSTOP);
+    for (std::size_t i = 1; i < kStarts; ++i) start(i);
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    kill(pids[0], SIGCONT);
+
     // All but the running copy end by themselves; then the copy is stopped.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (ended < kStarts - 1 && std::chrono::steady_clock::now() < deadline) {
