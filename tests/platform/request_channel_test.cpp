@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "request_channel_property.h"
+#include "support/corpus_replay.h"
 
 namespace ostrevane {
 namespace {
@@ -47,16 +44,7 @@ TEST(RequestChannel, AnswersOkOnlyToAKnownTimelyRequestAndCarriesItOutOnlyWhenCo
 }
 
 TEST(RequestChannelCorpus, EverySeedKeepsTheChannelsPromises) {
-    const std::filesystem::path corpus = OSTREVANE_REQUEST_CHANNEL_CORPUS;
-    int seeds = 0;
-    for (const auto& item : std::filesystem::directory_iterator(corpus)) {
-        if (!item.is_regular_file()) continue;
-        std::ifstream in(item.path(), std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-        EXPECT_EQ(CheckRequestChannel(bytes), "") << item.path();
-        ++seeds;
-    }
-    EXPECT_GT(seeds, 0) << "no seeds found in " << corpus;
+    ExpectEverySeedKeeps(OSTREVANE_REQUEST_CHANNEL_CORPUS, CheckRequestChannel);
 }
 
 }  // namespace
