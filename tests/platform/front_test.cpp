@@ -269,6 +269,59 @@ TEST(HandOver, WithoutACopyThatAnswersNothingIsHandedOver) {
     close(ready[1]);
 }
 
+// A fallback folder is used only when it is a real folder of this user that nobody else may
+// use; anything else with its name is passed over for the next name, never changed or used.
+// The lock beside the list follows the same rule, falling back to the private folder.
+TEST(RunningCopyLock, OnlyTheUsersOwnPrivateFilesAreUsed) {
+    const std::string uid = std::to_string(geteuid());
+    const struct {
+        const char* what;
+        std::function<void(const std::string& name, const TempFolder& base)> make;
+        bool used;
+    } cases[] = {
+        {"nothing there", [](const std::string&, const TempFolder&) {}, true},
+        {"the user's private folder",
+         [](const std::string& name, const TempFolder&) { mkdir(name.c_str(), 0700); }, true},
+        {"a folder others may read",
+         [](const std::string& name, const TempFolder&) { mkdir(name.c_str(), 0755); }, false},
+        {"a link to a private folder",
+         [](const std::string& name, const TempFolder& base) {
+             mkdir((base / "elsewhere").c_str(), 0700);
+             symlink((base / "elsewhere").c_str(), name.c_str());
+         },
+         false},
+        {"a file", [](const std::string& name, const TempFolder&) { std::ofstream{name}; }, false},
+        {"another user's private folder",
+         [](const std::string& name, const TempFolder&) {
+             mkdir(name.c_str(), 0700);
+             if (chown(name.c_str(), 65534, 65534) != 0) ADD_FAILURE() << "needs root";
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (geteuid() != 0 && std::string(c.what) == "another user's private folder") continue;
+        TempFolder base;
+        const std::string stem = base / ("ostrevane-" + uid);
+        c.make(stem, base);
+        const std::string folder = PrivateFallbackFolder(base.Path().string(), true);
+        EXPECT_EQ(folder, c.used ? stem : stem + "-1");
+        struct stat info {};
+        ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode) && (info.st_mode & 0777) == 0700);
+        EXPECT_EQ(PrivateFallbackFolder(base.Path().string(), false), folder) << "found again";
+
+        // A lock file beside a list with the same kinds of things in its place.
+        const std::string list = base / "Progams.lst";
+        c.make(list + ".lock", base);
+        if (std::string(c.what) == "the user's private folder") continue;
+        const RunningCopyLock lock(list, true);
+        const bool beside = lock.Path() == list + ".lock";
+        EXPECT_EQ(beside, std::string(c.what) == "nothing there") << lock.Path();
+        if (!beside) unlink(lock.Path().c_str());  // in the program's real fallback folder
+    }
+}
+
 TEST(GuiProgram, WhatTheFrontWorkedOutReachesTheGuiProgramAndTheUsersArgumentsStay) {
     for (const bool openEditor : {false, true}) {
         const GuiStart start{"/opt/app", "/home/u/.config/ostrevane/Progams.lst", openEditor, 7};
