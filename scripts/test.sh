@@ -37,7 +37,7 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREVANE_
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build build/test
 stage "All tests, with clang-tidy and the sanitizers' and fuzz targets' builds beside them"
-fuzzers=(list_file command_line)
+fuzzers=(list_file command_line request_channel)
 # What runs beside the tests writes to a log of its own, shown when it fails. The program's own
 # sources only go through clang-tidy: the tests and benchmarks would double the time and are
 # checked by the compiler's warnings and the sanitizers.
