@@ -27,6 +27,24 @@ void WriteAtomically(const QString& path, const QByteArray& bytes) {
 
 class ListFileWatcherTest : public ::testing::Test {
 protected:
+    void Append(const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(bytes);
+    }
+    // Makes each change in turn: each is seen once it settles, as one call.
+    void ExpectEachSeenOnce(const std::vector<std::function<void()>>& changes) {
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            SCOPED_TRACE(i);
+            const int before = calls;
+            changes[i]();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return calls > before; }, 2000));
+            // A burst is one call: nothing more follows once it has settled.
+            QTest::qWait(3 * ListFileWatcher::kSettleMilliseconds);
+            EXPECT_EQ(calls, before + 1);
+        }
+    }
+
     TempFolder folder;
     QString path = QString::fromStdString((folder.Path() / "Progams.lst").string());
     int calls = 0;
@@ -37,31 +55,14 @@ TEST_F(ListFileWatcherTest, EveryKindOfChangeIsSeenOnceItSettles) {
     ListFileWatcher watcher(path, [this] { ++calls; });
     // Replaced atomically (twice: the watch on the file must follow the new one), written in
     // place, removed, made again.
-    const std::vector<std::function<void()>> changes = {
+    ExpectEachSeenOnce({
         [&] { WriteAtomically(path, "\"B\",\"b\",0\r\n"); },
         [&] { WriteAtomically(path, "\"C\",\"c\",0\r\n"); },
-        [&] {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::Append));
-            file.write("\"D\",\"d\",0\r\n");
-        },
+        [&] { Append("\"D\",\"d\",0\r\n"); },
         [&] { ASSERT_TRUE(QFile::remove(path)); },
         [&] { WriteAtomically(path, "\"E\",\"e\",0\r\n"); },
-        [&] {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::Append));
-            file.write("\"F\",\"f\",0\r\n");
-        },
-    };
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-        SCOPED_TRACE(i);
-        const int before = calls;
-        changes[i]();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return calls > before; }, 2000));
-        // A burst is one call: nothing more follows once it has settled.
-        QTest::qWait(3 * ListFileWatcher::kSettleMilliseconds);
-        EXPECT_EQ(calls, before + 1);
-    }
+        [&] { Append("\"F\",\"f\",0\r\n"); },
+    });
 }
 
 // The file replaced by a save lives on while something keeps it: another process that holds it
@@ -80,30 +81,18 @@ TEST_F(ListFileWatcherTest, TheListIsFollowedByItsNameWhileTheFileItReplacedLive
         {"with a second hard link",
          [&] { ASSERT_EQ(link(path.toLocal8Bit().constData(), other.c_str()), 0); }},
     };
-    const auto append = [](const QString& name, const QByteArray& bytes) {
-        QFile file(name);
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write(bytes);
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteAtomically(path, "\"A\",\"a\",0\r\n");
         c.keep();
         calls = 0;
         ListFileWatcher watcher(path, [this] { ++calls; });
-        const std::vector<std::function<void()>> changes = {
+        ExpectEachSeenOnce({
             [&] { WriteAtomically(path, "\"B\",\"b\",0\r\n"); },
-            [&] { append(path, "\"C\",\"c\",0\r\n"); },
+            [&] { Append("\"C\",\"c\",0\r\n"); },
             [&] { WriteAtomically(path, "\"D\",\"d\",0\r\n"); },
-            [&] { append(path, "\"E\",\"e\",0\r\n"); },
-        };
-        for (std::size_t i = 0; i < changes.size(); ++i) {
-            SCOPED_TRACE(i);
-            const int before = calls;
-            changes[i]();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return calls > before; }, 2000));
-            QTest::qWait(2 * ListFileWatcher::kSettleMilliseconds);
-        }
+            [&] { Append("\"E\",\"e\",0\r\n"); },
+        });
         if (held >= 0) close(std::exchange(held, -1));
         unlink(other.c_str());
     }
