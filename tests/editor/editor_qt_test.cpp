@@ -38,6 +38,7 @@
 #include "platform/qt/qt_form.h"
 #include "platform/qt/qt_forms_runtime.h"
 #include "platform/qt/qt_message_boxes.h"
+#include "support/long_prompts.h"
 
 namespace ostrevane {
 namespace {
@@ -214,25 +215,8 @@ TEST_F(EditorQtLayer, AMessageBoxBelongsToTheActiveFormAndKeepsThePromptsLines) 
 TEST(EditorQtMessageBoxes, ABoxWithAVeryLongTextFitsTheScreenWithItsButtons) {
     QtMessageBoxes boxes("Ostrevane");
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    std::string path = "/home/someone";
-    for (int i = 0; i < 3000; ++i) path += "/folder " + std::to_string(i);
-    std::string lines;
-    for (int i = 0; i < 500; ++i) lines += "Line " + std::to_string(i) + "\r\n";
-    const struct {
-        const char* what;
-        std::string prompt;
-        int buttons;
-        std::optional<std::string> title;
-    } cases[] = {
-        {"a name of one word", "Remove Start" + std::string(30000, 'n') + "End from the menu?",
-         vbOKCancelQuestion, std::nullopt},
-        {"a path of many words",
-         "Cannot find the file " + path + "\r\nPlease check that the path is correct.",
-         vbExclamation, path},
-        {"many lines", lines + "The end.", vbOKOnly, std::nullopt},
-    };
     const QChar ellipsis(0x2026);
-    for (const auto& c : cases) {
+    for (const LongPrompt& c : LongPrompts("/home/someone", '/')) {
         SCOPED_TRACE(c.what);
         const QString prompt = QString::fromStdString(c.prompt);
         const QString title = QString::fromStdString(c.title.value_or("Ostrevane"));

@@ -13,6 +13,7 @@
 #include "platform/win32/win32_controls.h"
 #include "platform/win32/win32_form.h"
 #include "platform/win32/win32_message_boxes.h"
+#include "support/long_prompts.h"
 
 #include <windows.h>
 
@@ -543,25 +544,11 @@ TEST_F(Win32FormsTest, AMessageBoxAnswersWithTheButtonPressed) {
 // buttons on it; its text keeps its beginning and its end.
 TEST_F(Win32FormsTest, ABoxWithAVeryLongTextFitsTheWorkArea) {
     Win32MessageBoxes boxes(runtime, "Long");
-    std::string path = "C:\\Users\\someone";
-    for (int i = 0; i < 3000; ++i) path += "\\folder " + std::to_string(i);
-    std::string lines;
-    for (int i = 0; i < 500; ++i) lines += "Line " + std::to_string(i) + "\r\n";
-    const struct {
-        const char* what;
-        std::string prompt;
-        int buttons;
-    } cases[] = {
-        {"a name of one word", "Remove Start" + std::string(30000, 'n') + "End from the menu?",
-         vbOKCancelQuestion},
-        {"a path of many words", "Cannot find the file " + path + ".", vbExclamation},
-        {"many lines", lines + "The end.", vbOKOnly},
-    };
     RECT area{};
     ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0));
     static std::vector<RECT> seen;  // the box's rectangle, then its buttons'
     static std::string text;
-    for (const auto& c : cases) {
+    for (const LongPrompt& c : LongPrompts("C:\\Users\\someone", '\\')) {
         SCOPED_TRACE(c.what);
         seen.clear();
         text.clear();
