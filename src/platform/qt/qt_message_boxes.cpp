@@ -12,6 +12,9 @@
 #include <QShortcut>
 #include <QString>
 #include <algorithm>
+#include <string>
+
+#include "platform/fitting_text.h"
 
 namespace ostrevane {
 
@@ -43,66 +46,64 @@ void WidenToLongestLine(QLabel& label, int widest) {
     label.setMinimumWidth(std::min(longest, widest));
 }
 
-// The most characters a line of a box shows. A longer one is shortened before it is ever laid
-// out: a name from a hand-edited list may have megabytes, which Qt takes minutes to lay out.
-constexpr qsizetype kLongestLine = 2000;
-// A line is not shortened below this many characters to make the text fit.
-constexpr qsizetype kShortestLine = 80;
-// Nor are there fewer lines than this, the ellipsis line among them.
-constexpr qsizetype kFewestLines = 3;
 // The room the window manager's title bar and frame take, besides the box itself.
 constexpr int kWindowFrame = 64;
 
-const QChar kEllipsis(0x2026);
-
-// `text` with its middle given way to an ellipsis so that it keeps `keep` characters, never
-// half of one outside the first plane.
-QString ElidedMiddle(const QString& text, qsizetype keep) {
-    if (text.size() <= keep) return text;
-    qsizetype head = keep / 2;
-    qsizetype tail = keep - head;
-    if (head > 0 && text[head - 1].isHighSurrogate()) --head;
-    if (tail > 0 && text[text.size() - tail].isLowSurrogate()) --tail;
-    return text.left(head) + kEllipsis + text.right(tail);
-}
-
-// The prompt as the box shows it: at most `lines` lines (the middle ones give way to a line
-// with an ellipsis), each of at most `keep` characters, and no word wider than `width`
-// pixels, since a label breaks a line only between words.
-QString Shortened(const QStringList& prompt, qsizetype keep, qsizetype lines,
-                  const QFontMetrics& metrics, int width) {
-    QStringList shown = prompt;
-    if (shown.size() > lines) {
-        const qsizetype head = lines / 2;
-        const qsizetype tail = lines - 1 - head;
-        shown = prompt.mid(0, head);
-        shown.append(QString(kEllipsis));
-        shown += prompt.mid(prompt.size() - tail);
+// UTF-8 text measured in a font against a width.
+class Utf8Room : public TextRoom {
+public:
+    Utf8Room(const QFont& font, int width) : metrics_(font), width_(width) {}
+    bool Fits(const std::string& text) const override {
+        return metrics_.horizontalAdvance(QString::fromStdString(text)) <= width_;
     }
-    for (QString& line : shown) {
-        QStringList words = ElidedMiddle(line, keep).split(QLatin1Char(' '));
-        for (QString& word : words) {
-            if (metrics.horizontalAdvance(word) > width) {
-                word = metrics.elidedText(word, Qt::ElideMiddle, width);
-            }
-        }
-        line = words.join(QLatin1Char(' '));
+    std::string Narrowed(const std::string& word) const override {
+        const QString text = QString::fromStdString(word);
+        if (metrics_.horizontalAdvance(text) <= width_) return word;
+        return metrics_.elidedText(text, Qt::ElideMiddle, width_).toStdString();
     }
-    return shown.join(QLatin1Char('\n'));
-}
+    // A character starts at any byte but a continuation byte.
+    std::size_t CharacterStart(const std::string& text, std::size_t at, bool up) const override {
+        const auto continues = [&](std::size_t i) {
+            return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+        };
+        while (continues(at) && (up || at > 0)) up ? ++at : --at;
+        return at;
+    }
+    const char* Ellipsis() const override { return "\xe2\x80\xa6"; }
+
+private:
+    QFontMetrics metrics_;
+    int width_;
+};
+
+// The box's label, as wide as it may be: whether the box fits the work area with a text.
+class LabelRoom : public Utf8Room {
+public:
+    LabelRoom(QMessageBox& box, QLabel& label, int width, int height)
+        : Utf8Room(label.font(), width), box_(box), label_(label), width_(width), height_(height) {}
+    bool Fits(const std::string& text) const override {
+        box_.setText(QString::fromStdString(text));
+        WidenToLongestLine(label_, width_);
+        return label_.heightForWidth(label_.minimumWidth()) <= height_;
+    }
+
+private:
+    QMessageBox& box_;
+    QLabel& label_;
+    int width_;
+    int height_;
+};
 
 // Sets the box's text: the whole prompt when the box then fits the screen's work area, else the
-// longest that does, shortened first in its long lines and then in its number of lines, so that
-// the buttons always show.
-void SetFittingText(QMessageBox& box, const QString& prompt) {
+// longest that does, so that the buttons always show.
+void SetFittingText(QMessageBox& box, const std::string& prompt) {
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
     if (!label || !screen || !box.layout()) {
-        box.setText(prompt);
+        box.setText(QString::fromStdString(prompt));
         return;
     }
     const QRect area = screen->availableGeometry();
-    const QFontMetrics metrics(label->font());
     // The room the icon, the margins and the buttons take: below a text of one line, and beside
     // one of a single line wider than the buttons.
     const bool wrapped = label->wordWrap();
@@ -115,45 +116,10 @@ void SetFittingText(QMessageBox& box, const QString& prompt) {
     const int besideText =
         std::max(0, box.layout()->totalMinimumSize().width() - label->minimumSizeHint().width());
     const int textWidth = BoxLimit(area) - besideText;
-    const int textHeight = area.height() - belowText - kWindowFrame;
     // The label's own wrapping is measured with word wrap on, as Qt's box shows a long text.
     label->setWordWrap(true);
-    const QStringList lines = prompt.split(QLatin1Char('\n'));
-    qsizetype longest = 0;
-    for (const QString& line : lines) longest = std::max(longest, line.size());
-    const auto text = [&](qsizetype keep, qsizetype count) {
-        return Shortened(lines, keep, count, metrics, textWidth);
-    };
-    const auto fits = [&](const QString& shown) {
-        box.setText(shown);
-        WidenToLongestLine(*label, textWidth);
-        return label->heightForWidth(label->minimumWidth()) <= textHeight;
-    };
-    // The largest value in [low, high] for which `fitsWith` holds; `low` when none does.
-    const auto largest = [](qsizetype low, qsizetype high, const auto& fitsWith) {
-        while (low < high) {
-            const qsizetype middle = low + (high - low + 1) / 2;
-            if (fitsWith(middle)) {
-                low = middle;
-            } else {
-                high = middle - 1;
-            }
-        }
-        return low;
-    };
-    const qsizetype keepAll = std::min(longest, kLongestLine);
-    QString shown = text(keepAll, lines.size());
-    if (!fits(shown)) {
-        const qsizetype shortest = std::min(keepAll, kShortestLine);
-        const qsizetype keep =
-            largest(shortest, keepAll, [&](qsizetype k) { return fits(text(k, lines.size())); });
-        qsizetype count = lines.size();
-        if (!fits(text(keep, count))) {
-            count = largest(std::min(count, kFewestLines), count - 1,
-                            [&](qsizetype n) { return fits(text(keep, n)); });
-        }
-        shown = text(keep, count);
-    }
+    const LabelRoom room(box, *label, textWidth, area.height() - belowText - kWindowFrame);
+    const QString shown = QString::fromStdString(FittingText(prompt, room));
     label->setWordWrap(wrapped);
     box.setText(shown);
     WidenToLongestLine(*label, textWidth);
@@ -161,12 +127,11 @@ void SetFittingText(QMessageBox& box, const QString& prompt) {
 
 // A title as wide as the box may be, shortened in its middle: the window manager shows a title
 // of the whole path (a launch error's) in one line.
-QString FittingTitle(const QString& title) {
+QString FittingTitle(const std::string& title) {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return title;
-    const QString shown = ElidedMiddle(title, kLongestLine);
-    return QFontMetrics(QApplication::font())
-        .elidedText(shown, Qt::ElideMiddle, BoxLimit(screen->availableGeometry()));
+    if (!screen) return QString::fromStdString(title);
+    const Utf8Room room(QApplication::font(), BoxLimit(screen->availableGeometry()));
+    return QString::fromStdString(room.Narrowed(ElidedMiddle(title, kLongestLine, room)));
 }
 
 }  // namespace
@@ -184,8 +149,7 @@ int QtMessageBoxes::MsgBox(const std::string& prompt, int buttons,
     // Made on the heap: should the owner go while the box is open, the box goes with it.
     QPointer<QMessageBox> box = new QMessageBox(owner);
     box->setTextFormat(Qt::PlainText);  // a path or a name must never be read as markup
-    const QString text = QString::fromStdString(prompt);
-    box->setWindowTitle(FittingTitle(QString::fromStdString(title.value_or(applicationTitle_))));
+    box->setWindowTitle(FittingTitle(title.value_or(applicationTitle_)));
     switch (buttons) {
         case vbOKCancelQuestion:
             box->setIcon(QMessageBox::Question);
@@ -203,13 +167,14 @@ int QtMessageBoxes::MsgBox(const std::string& prompt, int buttons,
             break;
     }
     // After the icon and the buttons, which take their room beside and below the text.
-    SetFittingText(*box, text);
+    SetFittingText(*box, prompt);
     // Ctrl+C copies the whole prompt, however much of it the box shows, so that a path or a
     // reason it names can be passed on as it stands. The shortcut is the box's child and goes
     // with it.
     QMessageBox* shown = box.data();
-    QObject::connect(new QShortcut(QKeySequence::Copy, shown), &QShortcut::activated, shown,
-                     [text] { QGuiApplication::clipboard()->setText(text); });
+    QObject::connect(
+        new QShortcut(QKeySequence::Copy, shown), &QShortcut::activated, shown,
+        [text = QString::fromStdString(prompt)] { QGuiApplication::clipboard()->setText(text); });
     // The close box and Esc finish the dialog with the escape button: Cancel where there is
     // one. A box with OK alone has nothing else to answer. A box whose loop the program's end
     // left (or that went with its owner) has no button clicked: it answers Cancel.
