@@ -34,7 +34,8 @@ KeptCopy KeepCopyOfListFile(FileSystem& files, const std::string& listPath,
             }
             continue;
         }
-        const FileSystem::WriteResult written = files.WriteFileAtomically(name, bytes);
+        // The copy is as private as the list: its lines may name secrets in their paths.
+        const FileSystem::WriteResult written = files.WriteCopyAtomically(name, bytes, listPath);
         if (!written.ok) return {false, name, written.error};
         return {true, name, {}};
     }

@@ -30,6 +30,10 @@ public:
     virtual ReadResult ReadFile(const std::string& path, std::uint64_t maxBytes) = 0;
     // A path that names something other than a regular file is never written through or over.
     virtual WriteResult WriteFileAtomically(const std::string& path, const std::string& bytes) = 0;
+    // Writes `path` as WriteFileAtomically does, giving it the access `original` has where the
+    // platform keeps access per file: a copy of a private file is just as private.
+    virtual WriteResult WriteCopyAtomically(const std::string& path, const std::string& bytes,
+                                            const std::string& original) = 0;
     // Deletes the file; a file that is already gone counts as deleted.
     virtual bool RemoveFile(const std::string& path) = 0;
     virtual bool Exists(const std::string& path) = 0;

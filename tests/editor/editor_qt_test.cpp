@@ -3,7 +3,9 @@
 // the editor window itself.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,7 @@
 #include "platform/qt/qt_form.h"
 #include "platform/qt/qt_forms_runtime.h"
 #include "platform/qt/qt_message_boxes.h"
+#include "support/long_prompts.h"
 
 namespace ostrevane {
 namespace {
@@ -202,6 +206,49 @@ TEST_F(EditorQtLayer, AMessageBoxBelongsToTheActiveFormAndKeepsThePromptsLines) 
         } else {
             EXPECT_GE(labelHeight, 2 * lineHeight);
         }
+    }
+}
+
+// A box about a very long name or path, or with very many lines: it fits the screen's work area
+// with every button on it. Its text and title are shortened with an ellipsis in the middle, so
+// their beginning and end still show; Ctrl+C copies the whole prompt.
+TEST(EditorQtMessageBoxes, ABoxWithAVeryLongTextFitsTheScreenWithItsButtons) {
+    QtMessageBoxes boxes("Ostrevane");
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QChar ellipsis(0x2026);
+    for (const LongPrompt& c : LongPrompts("/home/someone", '/')) {
+        SCOPED_TRACE(c.what);
+        const QString prompt = QString::fromStdString(c.prompt);
+        const QString title = QString::fromStdString(c.title.value_or("Ostrevane"));
+        QRect frame;
+        std::vector<QRect> buttons;
+        QString text, shownTitle, copied;
+        WhenModalAppears([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            frame = box->frameGeometry();
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->isVisible())
+                    buttons.emplace_back(button->mapToGlobal(QPoint(0, 0)), button->size());
+            }
+            text = box->findChild<QLabel*>("qt_msgbox_label")->text();
+            shownTitle = box->windowTitle();
+            box->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+            QTest::keySequence(box, QKeySequence::Copy);
+            copied = QGuiApplication::clipboard()->text();
+            box->buttons().first()->click();
+        });
+        boxes.MsgBox(c.prompt, c.buttons, c.title);
+        EXPECT_TRUE(area.contains(frame)) << frame.height() << " pixels high";
+        EXPECT_EQ(buttons.size(), c.buttons == vbOKCancelQuestion ? 2u : 1u);
+        for (const QRect& button : buttons) EXPECT_TRUE(area.contains(button));
+        EXPECT_TRUE(text.contains(ellipsis));
+        EXPECT_TRUE(text.startsWith(prompt.left(12)) && text.endsWith(prompt.right(12)))
+            << text.left(40).toStdString() << " ... " << text.right(40).toStdString();
+        EXPECT_LE(QFontMetrics(QApplication::font()).horizontalAdvance(shownTitle), area.width());
+        EXPECT_TRUE(shownTitle.startsWith(title.left(12)) && shownTitle.endsWith(title.right(12)));
+        EXPECT_EQ(copied, prompt);
     }
 }
 

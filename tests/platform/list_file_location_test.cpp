@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "child_process.h"
 #include "platform/qt/list_file_location.h"
+#include "platform/qt/xdg_folders.h"
 
 namespace ostrevane {
 namespace {
@@ -81,6 +84,29 @@ TEST(ListFileLocation, InstalledProgramsUseTheConfigFolderOthersTheirOwnWhenWrit
     // Where the list will live is worked out without writing anything: a start that goes no
     // further (no display) leaves no trace.
     EXPECT_FALSE(fs::exists(scratch / "home/.config")) << "made before it was needed";
+}
+
+// su, cron and ssh with some settings start programs with HOME unset; a HOME that is no absolute
+// path is no better. The folders are then below the home the password database gives the user,
+// never below "/" or the working folder.
+TEST(ListFileLocation, WithoutAnAbsoluteHomeTheFoldersAreBelowTheUsersHomeOfRecord) {
+    const passwd* user = getpwuid(geteuid());
+    ASSERT_NE(user, nullptr);
+    const std::string home = fs::path(user->pw_dir).lexically_normal().string();
+    for (const char* value : {static_cast<const char*>(nullptr), "", "relative-home", "."}) {
+        SCOPED_TRACE(value ? value : "unset");
+        const std::string got = RunInChild([&] {
+            if (value) {
+                setenv("HOME", value, 1);
+            } else {
+                unsetenv("HOME");
+            }
+            for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) unsetenv(name);
+            const XdgFolders folders = CurrentXdgFolders();
+            return folders.configHome.toStdString() + " " + folders.dataHome.toStdString();
+        });
+        EXPECT_EQ(got, home + "/.config " + home + "/.local/share");
+    }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QEventLoop>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
@@ -24,6 +27,24 @@ void WriteAtomically(const QString& path, const QByteArray& bytes) {
 
 class ListFileWatcherTest : public ::testing::Test {
 protected:
+    void Append(const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(bytes);
+    }
+    // Makes each change in turn: each is seen once it settles, as one call.
+    void ExpectEachSeenOnce(const std::vector<std::function<void()>>& changes) {
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            SCOPED_TRACE(i);
+            const int before = calls;
+            changes[i]();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return calls > before; }, 2000));
+            // A burst is one call: nothing more follows once it has settled.
+            QTest::qWait(3 * ListFileWatcher::kSettleMilliseconds);
+            EXPECT_EQ(calls, before + 1);
+        }
+    }
+
     TempFolder folder;
     QString path = QString::fromStdString((folder.Path() / "Progams.lst").string());
     int calls = 0;
@@ -34,30 +55,46 @@ TEST_F(ListFileWatcherTest, EveryKindOfChangeIsSeenOnceItSettles) {
     ListFileWatcher watcher(path, [this] { ++calls; });
     // Replaced atomically (twice: the watch on the file must follow the new one), written in
     // place, removed, made again.
-    const std::vector<std::function<void()>> changes = {
+    ExpectEachSeenOnce({
         [&] { WriteAtomically(path, "\"B\",\"b\",0\r\n"); },
         [&] { WriteAtomically(path, "\"C\",\"c\",0\r\n"); },
-        [&] {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::Append));
-            file.write("\"D\",\"d\",0\r\n");
-        },
+        [&] { Append("\"D\",\"d\",0\r\n"); },
         [&] { ASSERT_TRUE(QFile::remove(path)); },
         [&] { WriteAtomically(path, "\"E\",\"e\",0\r\n"); },
-        [&] {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::Append));
-            file.write("\"F\",\"f\",0\r\n");
-        },
+        [&] { Append("\"F\",\"f\",0\r\n"); },
+    });
+}
+
+// The file replaced by a save lives on while something keeps it: another process that holds it
+// open, or a second name. The list is followed by its name, so an edit in place of the file that
+// replaced it is still seen.
+TEST_F(ListFileWatcherTest, TheListIsFollowedByItsNameWhileTheFileItReplacedLivesOn) {
+    const std::string other = folder / "other-name.lst";
+    struct Case {
+        const char* what;
+        std::function<void()> keep;
     };
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-        SCOPED_TRACE(i);
-        const int before = calls;
-        changes[i]();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return calls > before; }, 2000));
-        // A burst is one call: nothing more follows once it has settled.
-        QTest::qWait(3 * ListFileWatcher::kSettleMilliseconds);
-        EXPECT_EQ(calls, before + 1);
+    int held = -1;
+    const std::vector<Case> cases = {
+        {"held open by another process",
+         [&] { held = open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC); }},
+        {"with a second hard link",
+         [&] { ASSERT_EQ(link(path.toLocal8Bit().constData(), other.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAtomically(path, "\"A\",\"a\",0\r\n");
+        c.keep();
+        calls = 0;
+        ListFileWatcher watcher(path, [this] { ++calls; });
+        ExpectEachSeenOnce({
+            [&] { WriteAtomically(path, "\"B\",\"b\",0\r\n"); },
+            [&] { Append("\"C\",\"c\",0\r\n"); },
+            [&] { WriteAtomically(path, "\"D\",\"d\",0\r\n"); },
+            [&] { Append("\"E\",\"e\",0\r\n"); },
+        });
+        if (held >= 0) close(std::exchange(held, -1));
+        unlink(other.c_str());
     }
 }
 

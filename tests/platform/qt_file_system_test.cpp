@@ -175,6 +175,62 @@ TEST_F(QtFileSystemTest, ABackupIsNeverReadFromOrWrittenOverAFileThatIsNotRegula
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path + ".bak.1")));
 }
 
+// A list with a line that is not read is copied aside, then saved: the copy and the saved list
+// get the list's permissions and group, as far as the user may set them. A user outside the
+// list's group cannot give a file that group; the file's group then gets no more than everyone
+// else had. Each case runs in a child, the unprivileged ones as nobody.
+TEST_F(QtFileSystemTest, TheBackupAndASaveTakeTheListsPermissionsAndGroup) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file another group takes root";
+    constexpr gid_t kDaemon = 1;
+    constexpr gid_t kNobody = 65534;
+    struct Case {
+        const char* what;
+        bool unprivileged;
+        mode_t mode;
+        gid_t group;
+        mode_t keptMode;
+        gid_t keptGroup;
+    };
+    const std::vector<Case> cases = {
+        {"private", false, 0600, 0, 0600, 0},
+        {"shared with a group", false, 0640, kDaemon, 0640, kDaemon},
+        {"open to all", false, 0666, kDaemon, 0666, kDaemon},
+        {"the user's own group", true, 0660, kNobody, 0660, kNobody},
+        {"a group the user is not in", true, 0640, kDaemon, 0600, kNobody},
+        {"a group the user is not in, readable by all", true, 0674, kDaemon, 0644, kNobody},
+    };
+    const std::string path = folder / "Progams.lst";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& item : fs::directory_iterator(folder.Path())) fs::remove(item.path());
+        ASSERT_TRUE(files.WriteFileAtomically(path, "\"A\",\"a\",0\r\njunk\r\n").ok);
+        const uid_t owner = c.unprivileged ? 65534 : 0;
+        ASSERT_EQ(chown(folder.Path().c_str(), owner, kNobody), 0);
+        ASSERT_EQ(chown(path.c_str(), owner, c.group), 0);
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        const std::string outcome = RunInChild([&] {
+            if (c.unprivileged && !BecomeUnprivileged())
+                return std::string("cannot drop privileges");
+            QtFileSystem childFiles;
+            MemoryMessageBoxes boxes;
+            MemoryWindowsFolder windowsFolder;
+            Module1 list({childFiles, boxes, windowsFolder}, path);
+            list.LoadList();
+            list.ReplaceProgram("B", "b", 0, 1);
+            list.SaveList();
+            return std::to_string(boxes.Boxes().size()) + " box";
+        });
+        EXPECT_EQ(outcome, "1 box") << "the lines left out, and nothing more";
+        for (const std::string& name : {path + ".bak", path}) {
+            struct stat info {};
+            ASSERT_EQ(stat(name.c_str(), &info), 0) << name;
+            EXPECT_EQ(info.st_mode & 07777, c.keptMode) << name;
+            EXPECT_EQ(info.st_gid, c.keptGroup) << name;
+        }
+        EXPECT_EQ(files.ReadFile(path, kMaxListFileBytes).bytes, "\"B\",\"b\",0\r\n");
+    }
+}
+
 // 639,376 records of 82 bytes, 50 MB: the list takes the first 32,767, the file is kept aside
 // whole and the user is told once.
 TEST_F(QtFileSystemTest, AFileOfFarMoreRecordsThanTheListHoldsLoadsAndIsKeptWhole) {

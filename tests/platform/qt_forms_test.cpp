@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -323,6 +324,52 @@ TEST_F(QtFormsTest, ATextBoxHandsBackTheBytesItWasGivenUntilItsTextChanges) {
     box.SetText("Caf\xe8");
     EXPECT_EQ(box.Text(), "Caf\xe8");
     EXPECT_EQ(changes, 1);
+}
+
+// A field holds 32,767 UTF-16 units. However a text longer than that comes in, given by the
+// program or pasted by the user at the end or in the middle, the cut never falls inside a
+// character: the field holds whole characters only, and reads back as the UTF-8 of those.
+TEST_F(QtFormsTest, AFieldsLimitNeverSplitsACharacter) {
+    auto form = MakeForm();
+    TextBox& box = form->AddTextBox({.name = "txtName", .rect = {0, 0, 2000, 300}, .tabIndex = 0});
+    form->Show();
+    auto* edit = static_cast<QLineEdit*>(Child(*form, "txtName"));
+    ASSERT_EQ(edit->maxLength(), 32767);
+    const auto emoji = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += "\xf0\x9f\x98\x80";
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> enter;
+        std::string held;
+    };
+    const std::vector<Case> cases = {
+        {"given by the program", [&] { box.SetText(std::string(32766, 'a') + emoji(20000)); },
+         std::string(32766, 'a')},
+        {"pasted", [&] { edit->insert(QString::fromStdString("Name" + emoji(20000))); },
+         "Name" + emoji(16381)},
+        {"pasted between two letters",
+         [&] {
+             edit->insert("ab");
+             edit->setCursorPosition(1);
+             edit->insert(QString::fromStdString("Name" + emoji(20000)));
+         },
+         "aName" + emoji(16380) + "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.SetText("");
+        c.enter();
+        const std::string held = edit->text().toStdString();
+        EXPECT_TRUE(held == c.held) << held.size() << " bytes, ending in "
+                                    << testing::PrintToString(held.substr(held.size() - 9));
+    }
+    // What the user typed into a full field reads back whole too.
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_TRUE(box.Text() == "aName" + emoji(16380)) << box.Text().size() << " bytes";
 }
 
 // A hand-edited list may hold names of many megabytes, which Qt took over a minute to lay out.

@@ -13,6 +13,7 @@
 #include "platform/win32/win32_controls.h"
 #include "platform/win32/win32_form.h"
 #include "platform/win32/win32_message_boxes.h"
+#include "support/long_prompts.h"
 
 #include <windows.h>
 
@@ -618,6 +619,47 @@ TEST_F(Win32FormsTest, AMessageBoxAnswersWithTheButtonPressed) {
     EXPECT_EQ(boxes.MsgBox("Sure?", vbOKCancelQuestion), vbOK);
     pressLater("C:\\missing\\program.exe", IDOK);
     EXPECT_EQ(boxes.MsgBox("Cannot find", vbExclamation, "C:\\missing\\program.exe"), vbOK);
+}
+
+// A box about a very long name or path, or with very many lines, fits the work area with its
+// buttons on it; its text keeps its beginning and its end.
+TEST_F(Win32FormsTest, ABoxWithAVeryLongTextFitsTheWorkArea) {
+    Win32MessageBoxes boxes(runtime, "Long");
+    RECT area{};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0));
+    static std::vector<RECT> seen;  // the box's rectangle, then its buttons'
+    static std::string text;
+    for (const LongPrompt& c : LongPrompts("C:\\Users\\someone", '\\')) {
+        SCOPED_TRACE(c.what);
+        seen.clear();
+        text.clear();
+        SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
+            HWND box = FindWindowA("#32770", "Long");
+            if (!box) return;
+            KillTimer(nullptr, id);
+            RECT rect{};
+            GetWindowRect(box, &rect);
+            seen.push_back(rect);
+            for (int command : {IDOK, IDCANCEL}) {
+                if (HWND button = GetDlgItem(box, command); button && IsWindowVisible(button)) {
+                    GetWindowRect(button, &rect);
+                    seen.push_back(rect);
+                }
+            }
+            char buffer[70000] = {};
+            GetDlgItemTextA(box, 0xFFFF, buffer, sizeof buffer);
+            text = buffer;
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        });
+        boxes.MsgBox(c.prompt, c.buttons);
+        ASSERT_EQ(seen.size(), c.buttons == vbOKCancelQuestion ? 3u : 2u);
+        for (const RECT& r : seen) {
+            EXPECT_TRUE(r.left >= area.left && r.top >= area.top && r.right <= area.right &&
+                        r.bottom <= area.bottom)
+                << r.left << "," << r.top << " - " << r.right << "," << r.bottom;
+        }
+        EXPECT_EQ(text.substr(0, 12), c.prompt.substr(0, 12)) << text.size();
+    }
 }
 
 TEST(Win32CommonDialog, TheFilterBecomesTheDialogsPairsOfStrings) {

@@ -43,6 +43,13 @@ FileSystem::WriteResult MemoryFileSystem::WriteFileAtomically(const std::string&
     return {true, {}};
 }
 
+// Files here carry no access of their own.
+FileSystem::WriteResult MemoryFileSystem::WriteCopyAtomically(const std::string& path,
+                                                              const std::string& bytes,
+                                                              const std::string& /*original*/) {
+    return WriteFileAtomically(path, bytes);
+}
+
 bool MemoryFileSystem::RemoveFile(const std::string& path) {
     if (folders_.count(path) || failingPaths_.count(path)) return false;
     files_.erase(path);

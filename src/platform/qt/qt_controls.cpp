@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QValidator>
 #include <cmath>
 
 #include "platform/qt/program_files_filter.h"
@@ -20,6 +21,30 @@ namespace ostrevane {
 namespace {
 
 constexpr float kLikelyStep = 4.0f;  // points
+
+// A field cuts what is pasted past its limit of 32,767 UTF-16 units at a unit, which may fall
+// inside a character outside the first plane; its first half alone would be read back as '?'.
+// Such a half is dropped, so the field holds whole characters only.
+class WholeCharacters : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& position) const override {
+        for (qsizetype i = 0; i < input.size();) {
+            const bool pair =
+                input[i].isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate();
+            if (pair) {
+                i += 2;
+            } else if (input[i].isSurrogate()) {
+                input.remove(i, 1);
+                if (position > i) --position;
+            } else {
+                ++i;
+            }
+        }
+        return Acceptable;
+    }
+};
+
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 }  // namespace
@@ -102,6 +127,7 @@ void QtButton::SetEnabled(bool enabled) {
 }
 
 QtTextBox::QtTextBox(EventGate gate, QLineEdit* edit) : edit_(edit), gate_(gate) {
+    edit->setValidator(new WholeCharacters(edit));
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this, gate] { gate.Raise(Change); });
 }
 

@@ -59,6 +59,21 @@ FileSystem::ReadResult ReadRegularFile(int fd, std::size_t expected, std::uint64
     }
 }
 
+// Gives the new file behind `fd` the permissions and the group of `access`, as far as this user
+// may. QSaveFile copies the permissions but leaves the file in the user's primary group. A group
+// the user is not in cannot be given; the file's group then gets no more than everyone else had,
+// since its members had only that before.
+void TakeAccess(int fd, const struct stat& access) {
+    mode_t mode = access.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+    struct stat own {};
+    if (::fchown(fd, static_cast<uid_t>(-1), access.st_gid) != 0 &&
+        (::fstat(fd, &own) != 0 || own.st_gid != access.st_gid)) {
+        const mode_t othersAsGroup = (mode & S_IRWXO) << 3;
+        mode = (mode & ~S_IRWXG) | (mode & othersAsGroup);
+    }
+    ::fchmod(fd, mode);
+}
+
 }  // namespace
 
 FileSystem::ReadResult QtFileSystem::ReadFile(const std::string& path, std::uint64_t maxBytes) {
@@ -98,17 +113,41 @@ FileSystem::ReadResult QtFileSystem::ReadFile(const std::string& path, std::uint
 
 FileSystem::WriteResult QtFileSystem::WriteFileAtomically(const std::string& path,
                                                           const std::string& bytes) {
-    // QSaveFile writes a temporary file beside the target and renames it over the target on
-    // commit(), keeping the old file's permissions. Qt 6.4's commit() can report success after
-    // a short write (a full disk, a file-size limit), so every step is checked before it.
-    // QSaveFile follows a symlink and renames its new file over the target: a FIFO or a device
-    // at the end of one would be replaced, so anything but a regular file is left alone.
+    // A file written over keeps its own access; a new one gets the usual default.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return Write(path, bytes, nullptr);
+    if (!S_ISREG(info.st_mode)) return {false, NotARegularFile(info.st_mode)};
+    return Write(path, bytes, &info);
+}
+
+FileSystem::WriteResult QtFileSystem::WriteCopyAtomically(const std::string& path,
+                                                          const std::string& bytes,
+                                                          const std::string& original) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         return {false, NotARegularFile(info.st_mode)};
     }
+    // An original that cannot be looked at gives a copy for its owner alone.
+    struct stat access {};
+    if (::stat(original.c_str(), &access) != 0) {
+        access.st_mode = S_IFREG | S_IRUSR | S_IWUSR;
+        access.st_gid = ::getegid();
+    }
+    return Write(path, bytes, &access);
+}
+
+FileSystem::WriteResult QtFileSystem::Write(const std::string& path, const std::string& bytes,
+                                            const struct stat* access) {
+    // QSaveFile writes a temporary file beside the target and renames it over the target on
+    // commit(). Qt 6.4's commit() can report success after a short write (a full disk, a
+    // file-size limit), so every step is checked before it. QSaveFile follows a symlink and
+    // renames its new file over the target: a FIFO or a device at the end of one would be
+    // replaced, so the callers leave anything but a regular file alone.
     QSaveFile file(ToQtPath(path));
     if (!file.open(QIODevice::WriteOnly)) return Failed(file);
+    // Before a byte is written, so that the new file is never readable by more people than the
+    // one it stands for.
+    if (access) TakeAccess(file.handle(), *access);
     const auto size = static_cast<qint64>(bytes.size());
     const qint64 written = file.write(bytes.data(), size);
     if (written != size || !file.flush() || file.error() != QFileDevice::NoError) {

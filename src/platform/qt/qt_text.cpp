@@ -28,8 +28,10 @@ QString FromUtf8(std::string_view utf8) {
 
 QString FirstCharacters(std::string_view utf8, qsizetype characters) {
     // A character outside the first plane takes two QChars: the count is kept in QChars, as
-    // Qt's own limits are.
-    return FromUtf8(utf8.substr(0, EndOfFirst(utf8, characters))).left(characters);
+    // Qt's own limits are, and a character whose second half would not fit is left out whole.
+    QString text = FromUtf8(utf8.substr(0, EndOfFirst(utf8, characters))).left(characters);
+    if (!text.isEmpty() && text.back().isHighSurrogate()) text.chop(1);
+    return text;
 }
 
 QString ShownName(std::string_view utf8) {

@@ -10,8 +10,9 @@ namespace ostrevane {
 // of a gigabyte.
 inline constexpr qsizetype kLongestShownName = 256;
 
-// At most the first `characters` characters of UTF-8 text, converting only the bytes they take
-// (cut where a character starts). Bytes that are not UTF-8 become replacement characters.
+// At most the first `characters` UTF-16 units of UTF-8 text, whole characters only, converting
+// only the bytes they take (cut where a character starts). Bytes that are not UTF-8 become
+// replacement characters.
 QString FirstCharacters(std::string_view utf8, qsizetype characters);
 
 // A name as a menu item or a list row shows it: in full up to kLongestShownName characters,

@@ -1,6 +1,11 @@
 #include "platform/qt/xdg_folders.h"
 
+#include <pwd.h>
+#include <unistd.h>
 #include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <vector>
 
 namespace ostrevane {
 namespace {
@@ -16,13 +21,36 @@ QString FolderFromEnvironment(const char* variable, const QString& fallback) {
     return value.isEmpty() ? fallback : value;
 }
 
+// The home folder of the user the program runs as, from the password database: `su`, cron and
+// some service managers start programs with HOME unset, and Qt's home would then be "/".
+QString HomeFromPasswordDatabase() {
+    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 4096);
+    passwd entry{};
+    passwd* found = nullptr;
+    while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE) {
+        buffer.resize(buffer.size() * 2);
+    }
+    return found && found->pw_dir ? AbsoluteFolder(QFile::decodeName(found->pw_dir)) : QString();
+}
+
+// HOME when it is an absolute path, else the password database's; "/" when neither has one.
+QString HomeFolder() {
+    const QString home = AbsoluteFolder(QFile::decodeName(qgetenv("HOME")));
+    if (!home.isEmpty()) return home;
+    const QString fromDatabase = HomeFromPasswordDatabase();
+    return fromDatabase.isEmpty() ? QDir::rootPath() : fromDatabase;
+}
+
 }  // namespace
 
 XdgFolders CurrentXdgFolders() {
-    const QString home = QDir::homePath();
+    const QString home = HomeFolder();
     XdgFolders folders;
-    folders.configHome = FolderFromEnvironment("XDG_CONFIG_HOME", home + "/.config");
-    folders.dataHome = FolderFromEnvironment("XDG_DATA_HOME", home + "/.local/share");
+    folders.configHome =
+        FolderFromEnvironment("XDG_CONFIG_HOME", QDir::cleanPath(home + "/.config"));
+    folders.dataHome =
+        FolderFromEnvironment("XDG_DATA_HOME", QDir::cleanPath(home + "/.local/share"));
     for (const QString& entry : qEnvironmentVariable("XDG_DATA_DIRS").split(u':')) {
         const QString folder = AbsoluteFolder(entry);
         if (!folder.isEmpty()) folders.dataDirs.append(folder);

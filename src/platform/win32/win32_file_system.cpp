@@ -124,6 +124,14 @@ FileSystem::WriteResult Win32FileSystem::WriteFileAtomically(const std::string& 
     return {true, {}};
 }
 
+// A new file takes its access from the folder it is made in, as every save of the list does;
+// the copy lies in the original's folder.
+FileSystem::WriteResult Win32FileSystem::WriteCopyAtomically(const std::string& path,
+                                                             const std::string& bytes,
+                                                             const std::string& /*original*/) {
+    return WriteFileAtomically(path, bytes);
+}
+
 bool Win32FileSystem::RemoveFile(const std::string& path) {
     return DeleteFileA(path.c_str()) || IsMissing(GetLastError());
 }

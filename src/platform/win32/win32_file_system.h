@@ -11,6 +11,8 @@ class Win32FileSystem : public FileSystem {
 public:
     ReadResult ReadFile(const std::string& path, std::uint64_t maxBytes) override;
     WriteResult WriteFileAtomically(const std::string& path, const std::string& bytes) override;
+    WriteResult WriteCopyAtomically(const std::string& path, const std::string& bytes,
+                                    const std::string& original) override;
     bool RemoveFile(const std::string& path) override;
     bool Exists(const std::string& path) override;
     WriteResult MoveFile(const std::string& from, const std::string& to) override;
