@@ -268,6 +268,26 @@ TEST_F(QtFileSystemTest, WritesReplaceTheFileWholeKeepItsPermissionsAndLeaveNoth
     EXPECT_EQ(FolderListing(folder.Path()), std::vector<std::string>{"Progams.lst"});
 }
 
+// The list's folder is whatever bytes its name has, and a list linked into place from elsewhere
+// is written where it lives, the link kept.
+TEST_F(QtFileSystemTest, AListIsWrittenInAFolderWhoseNameIsNotUtf8AndThroughASymlink) {
+    const std::string odd = folder / "caf\xe9";
+    fs::create_directory(odd);
+    const std::string path = odd + "/Progams.lst";
+    ASSERT_TRUE(files.WriteFileAtomically(path, "first").ok);
+    const FileSystem::WriteResult second = files.WriteFileAtomically(path, "second");
+    EXPECT_TRUE(second.ok) << second.error;
+    EXPECT_EQ(files.ReadFile(path, kMaxListFileBytes).bytes, "second");
+    EXPECT_EQ(FolderListing(odd), std::vector<std::string>{"Progams.lst"});
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::others_write, fs::perms::none);
+
+    const std::string link = folder / "linked.lst";
+    fs::create_symlink(path, link);
+    ASSERT_TRUE(files.WriteFileAtomically(link, "third").ok);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(files.ReadFile(path, kMaxListFileBytes).bytes, "third");
+}
+
 TEST_F(QtFileSystemTest, AWriteThatCannotBeMadeSaysWhyAndChangesNothing) {
     fs::create_directory(folder / "folder");
     fs::create_directory(folder / "folder/inside");

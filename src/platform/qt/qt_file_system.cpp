@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QFile>
-#include <QSaveFile>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace ostrevane {
@@ -14,14 +14,6 @@ namespace ostrevane {
 namespace {
 
 std::string ErrnoText(int error) { return std::strerror(error); }
-
-QString ToQtPath(const std::string& path) {
-    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-}
-
-FileSystem::WriteResult Failed(const QSaveFile& file) {
-    return {false, file.errorString().toStdString()};
-}
 
 std::string NotARegularFile(mode_t mode) {
     const char* kind = S_ISDIR(mode)    ? nullptr
@@ -60,9 +52,9 @@ FileSystem::ReadResult ReadRegularFile(int fd, std::size_t expected, std::uint64
 }
 
 // Gives the new file behind `fd` the permissions and the group of `access`, as far as this user
-// may. QSaveFile copies the permissions but leaves the file in the user's primary group. A group
-// the user is not in cannot be given; the file's group then gets no more than everyone else had,
-// since its members had only that before.
+// may: a new file is made in the user's primary group. A group the user is not in cannot be given;
+// the file's group then gets no more than everyone else had, since its members had only that
+// before.
 void TakeAccess(int fd, const struct stat& access) {
     mode_t mode = access.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
     struct stat own {};
@@ -136,30 +128,69 @@ FileSystem::WriteResult QtFileSystem::WriteCopyAtomically(const std::string& pat
     return Write(path, bytes, &access);
 }
 
+// The mode open() gives a new file: 0666 less the umask, read without setting it, which would
+// race with any other thread that makes a file.
+mode_t NewFileMode() {
+    unsigned mask = 022;
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+        }
+        std::fclose(status);
+    }
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+// The file a write replaces: where `path` is a symlink, the file it leads to, so that a list kept
+// elsewhere and linked into place stays where it is and the link stays a link.
+std::string WriteTarget(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
+// Writes all of `bytes` to `fd`; the error text, or "" once every byte is written.
+std::string WriteAll(int fd, const std::string& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t got = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            const std::string why = got < 0 ? ErrnoText(errno) + ": " : std::string();
+            return why + "only " + std::to_string(written) + " of " + std::to_string(bytes.size()) +
+                   " bytes could be written";
+        }
+        written += static_cast<std::size_t>(got);
+    }
+    return {};
+}
+
 FileSystem::WriteResult QtFileSystem::Write(const std::string& path, const std::string& bytes,
                                             const struct stat* access) {
-    // QSaveFile writes a temporary file beside the target and renames it over the target on
-    // commit(). Qt 6.4's commit() can report success after a short write (a full disk, a
-    // file-size limit), so every step is checked before it. QSaveFile follows a symlink and
-    // renames its new file over the target: a FIFO or a device at the end of one would be
-    // replaced, so the callers leave anything but a regular file alone.
-    QSaveFile file(ToQtPath(path));
-    if (!file.open(QIODevice::WriteOnly)) return Failed(file);
+    // A new file is written beside the target and renamed over it once every byte is written and
+    // on the disk, so the target holds the old list or the new one, never a part. Paths are the
+    // bytes they are: a folder whose name is not UTF-8 is written like any other.
+    const std::string target = WriteTarget(path);
+    std::string temporary = target + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return {false, ErrnoText(errno)};
     // Before a byte is written, so that the new file is never readable by more people than the
     // one it stands for.
-    if (access) TakeAccess(file.handle(), *access);
-    const auto size = static_cast<qint64>(bytes.size());
-    const qint64 written = file.write(bytes.data(), size);
-    if (written != size || !file.flush() || file.error() != QFileDevice::NoError) {
-        WriteResult result = Failed(file);
-        if (file.error() == QFileDevice::NoError || result.error.empty()) {
-            result.error = "only " + std::to_string(written < 0 ? 0 : written) + " of " +
-                           std::to_string(size) + " bytes could be written";
-        }
-        file.cancelWriting();
-        return result;
+    if (access) {
+        TakeAccess(fd, *access);
+    } else {
+        ::fchmod(fd, NewFileMode());
     }
-    if (!file.commit()) return Failed(file);
+    std::string error = WriteAll(fd, bytes);
+    if (error.empty() && ::fsync(fd) != 0) error = ErrnoText(errno);
+    if (::close(fd) != 0 && error.empty()) error = ErrnoText(errno);
+    if (error.empty() && ::rename(temporary.c_str(), target.c_str()) != 0) error = ErrnoText(errno);
+    if (!error.empty()) {
+        ::unlink(temporary.c_str());
+        return {false, error};
+    }
     return {true, {}};
 }
 

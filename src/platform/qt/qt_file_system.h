@@ -6,9 +6,9 @@
 
 namespace ostrevane {
 
-// The files of the running program. Reads take the bytes of a regular file as they are; writes
-// go through QSaveFile, so a file is replaced whole or not at all, keeping its permissions and
-// its group.
+// The files of the running program, through the system's calls on paths as bytes. Reads take the
+// bytes of a regular file as they are; a write makes a new file beside the old one and renames it
+// over it, so a file is replaced whole or not at all, keeping its permissions and its group.
 class QtFileSystem : public FileSystem {
 public:
     ReadResult ReadFile(const std::string& path, std::uint64_t maxBytes) override;
