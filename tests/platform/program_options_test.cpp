@@ -290,15 +290,11 @@ TEST(Front, TheFirstStartBecomesTheRunningCopyInTheSameProcess) {
         EXPECT_EQ(std::filesystem::path(copy.Socket()).parent_path(), runtime);
         EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(copy.Pid()) + "/exe"),
                   folder / "ostrevane-gui");
-        // The list's own reads and writes go through Qt's files, which take names as text:
-        // in a folder whose name is not UTF-8 they do not reach it yet.
-        if (std::string(name) == "plain") {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!std::filesystem::exists(list) && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            EXPECT_TRUE(std::filesystem::exists(list)) << "the first run's list";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!std::filesystem::exists(list) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        EXPECT_TRUE(std::filesystem::exists(list)) << "the first run's list";
         EXPECT_FALSE(std::filesystem::exists(top / ".config/ostrevane/Progams.lst"));
 
         const Outcome second = RunProgram({"--edit"}, environment, front);
