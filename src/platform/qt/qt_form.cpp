@@ -445,9 +445,8 @@ void QtForm::PrepareToShow() {
 void QtForm::Show() {
     if (!window_) return;
     PrepareToShow();
-    if (window_->isVisible()) {  // a form already shown is brought forward
-        window_->raise();
-        window_->activateWindow();
+    if (window_->isVisible()) {
+        BringToFront();
         return;
     }
     window_->show();
@@ -456,6 +455,26 @@ void QtForm::Show() {
         auto it = widgets_.find(focusControl_);
         if (it != widgets_.end() && it->second) it->second->setFocus();
     }
+}
+
+// A form already shown that the user asks for again comes to the front with the keyboard,
+// minimized or behind another window.
+void QtForm::BringToFront() {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // A Wayland client can neither raise nor un-minimize its window, and it learns nothing of
+        // a minimize the compositor did; compositors give the focus to a window that is new. So a
+        // window that does not have the focus is shown anew, with what it holds.
+        if (window_->isActiveWindow()) return;
+        window_->hide();
+        window_->show();
+        window_->activateWindow();
+        return;
+    }
+    // X11: mapping a minimized window again is how a client un-minimizes it.
+    if (window_->isMinimized())
+        window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->raise();
+    window_->activateWindow();
 }
 
 void QtForm::ShowModal() {

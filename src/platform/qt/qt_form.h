@@ -86,6 +86,7 @@ private:
     void Place(QWidget* widget, const TwipsRect& rect, Frame* frame, const std::string& name);
     void SetTabIndex(QWidget* widget, int tabIndex);
     void PrepareToShow();
+    void BringToFront();
 
     QtFormsRuntime& runtime_;
     FormSpec design_;
