@@ -11,15 +11,18 @@ OSTREVANE_BUILD_PACKAGES=(
 OSTREVANE_PACKAGE_PACKAGES=(
     dpkg-dev file
 )
-# What the tests need beyond the build: GoogleTest, Google Benchmark, a virtual X server with an
+# What the tests need beyond the build: GoogleTest, Google Benchmark, ccache (the test command
+# builds four trees; a later run takes unchanged objects from its cache), a virtual X server with an
 # XEmbed tray, window managers (xfwm4 for the focus and task-bar tests, Openbox for run styles),
 # another program's window (xlogo) and a private session bus for the end-to-end tests, the
 # validators of the installed desktop files, the manual page and the Debian package, and what
 # makes the package; for the Wayland end-to-end tests a headless compositor, a
-# StatusNotifierItem host, a screen grabber, a virtual keyboard and Qt's Wayland platform.
+# StatusNotifierItem host, a screen grabber, a virtual keyboard and Qt's Wayland platform; the
+# accessibility bus the screen-reader test reads the program's windows from.
 OSTREVANE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth trayer xdotool x11-utils x11-apps xfwm4 openbox imagemagick dbus-daemon
+    ccache
+    xvfb xauth trayer xdotool x11-utils x11-apps xfwm4 openbox imagemagick dbus-daemon at-spi2-core
     desktop-file-utils appstream mandoc lintian
     "${OSTREVANE_PACKAGE_PACKAGES[@]}"
     sway waybar grim wtype qt6-wayland

@@ -2,9 +2,13 @@
 # Checks the sources' format, builds Ostrevane and runs clang-tidy on its sources, and runs every
 # test: the unit, Linux-layer, offscreen Qt and end-to-end tests with warnings as errors, then the
 # unit, Linux-layer and Qt tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# builds the fuzz targets with clang and runs each for a bounded
-# time (OSTREVANE_FUZZ_SECONDS, 60 by default), and last cross-builds the Windows program and
-# runs its tests under Wine.
+# builds the fuzz targets with clang and runs them side by side, each for a bounded time
+# (OSTREVANE_FUZZ_SECONDS, 60 by default), and last cross-builds the Windows program and runs its
+# tests under Wine.
+#
+# The end-to-end tests run one at a time and spend most of their time waiting on X servers and
+# the programs they start, so the work that needs no screen runs beside them at the lowest
+# priority: clang-tidy, then the sanitizers' build and the fuzz targets' build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/dependencies.sh
@@ -32,17 +36,39 @@ stage "Build with warnings as errors"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREVANE_WERROR=ON \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build build/test
-stage "clang-tidy over the program's sources (.clang-tidy), findings are errors"
-# The program's own sources only: the tests and benchmarks would double the time and are checked
-# by the compiler's warnings and the sanitizers.
-run-clang-tidy-14 -p build/test -quiet -j "$jobs" "$PWD/src/"
-stage "All tests"
+stage "All tests, with clang-tidy and the sanitizers' and fuzz targets' builds beside them"
+fuzzers=(list_file command_line request_channel)
+# What runs beside the tests writes to a log of its own, shown when it fails. The program's own
+# sources only go through clang-tidy: the tests and benchmarks would double the time and are
+# checked by the compiler's warnings and the sanitizers.
+beside_log=build/beside-the-tests.log
+build_beside_the_tests() {
+    run-clang-tidy-14 -p build/test -quiet -j "$jobs" "$PWD/src/"
+    cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTREVANE_WERROR=ON \
+        -DOSTREVANE_SANITIZE=ON -DOSTREVANE_BUILD_BENCH=OFF -DOSTREVANE_BUILD_E2E=OFF
+    cmake --build build/sanitize
+    CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREVANE_WERROR=ON -DOSTREVANE_FUZZ=ON \
+        -DOSTREVANE_BUILD_TESTS=OFF -DOSTREVANE_BUILD_BENCH=OFF
+    cmake --build build/fuzz --target "${fuzzers[@]/%/_fuzzer}"
+}
+# In a session of its own, so that it and everything it starts can be ended together, and at the
+# lowest priority, so that the tests keep the processors they need.
+setsid -w nice -n 19 bash -euo pipefail -c \
+    "$(declare -p jobs fuzzers); $(declare -f build_beside_the_tests); build_beside_the_tests" \
+    >"$beside_log" 2>&1 &
+beside=$!
+trap 'kill -- -"$beside" 2>/dev/null || true' EXIT
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+stage "clang-tidy, the sanitizers' build and the fuzz targets' build (begun beside the tests)"
+if ! wait "$beside"; then
+    cat "$beside_log"
+    echo "clang-tidy or a build beside the tests failed (above)" >&2
+    exit 1
+fi
+trap - EXIT
+grep -vE '^\[[0-9]+/[0-9]+\] ' "$beside_log" | tail -n 20
 
-stage "Build with sanitizers"
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTREVANE_WERROR=ON \
-    -DOSTREVANE_SANITIZE=ON -DOSTREVANE_BUILD_BENCH=OFF
-cmake --build build/sanitize
 stage "Unit and Qt tests under the sanitizers"
 # Qt and the system libraries it loads keep some allocations until exit by design; leaks are
 # looked for in the unit and Linux-layer tests, which start no Qt GUI application.
@@ -50,20 +76,26 @@ ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize --output-on-failure 
     -L '^(unit|linux)$'
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -L qt
 
-stage "Fuzz targets, built with clang, each run for a bounded time"
-fuzzers=(list_file command_line)
+stage "Fuzz targets, built with clang, side by side for a bounded time each"
 fuzz_seconds=${OSTREVANE_FUZZ_SECONDS:-60}
-CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DOSTREVANE_WERROR=ON -DOSTREVANE_FUZZ=ON -DOSTREVANE_BUILD_TESTS=OFF -DOSTREVANE_BUILD_BENCH=OFF
-cmake --build build/fuzz --target "${fuzzers[@]/%/_fuzzer}"
+fuzzing=()
 for name in "${fuzzers[@]}"; do
     # New inputs go to a scratch folder so the seed corpus stays as committed; an input that
     # fails is kept beside it and named in the output.
     findings=build/fuzz/findings/$name
     rm -rf "$findings" && mkdir -p "$findings/corpus"
     "build/fuzz/fuzz/${name}_fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 \
-        -print_final_stats=1 -artifact_prefix="$findings/" "$findings/corpus" "fuzz/corpus/$name"
+        -print_final_stats=1 -artifact_prefix="$findings/" "$findings/corpus" \
+        "fuzz/corpus/$name" >"$findings/output.log" 2>&1 &
+    fuzzing+=($!)
 done
+fuzz_failed=0
+for index in "${!fuzzers[@]}"; do
+    wait "${fuzzing[$index]}" || fuzz_failed=1
+    echo "-- ${fuzzers[$index]}_fuzzer:"
+    tail -n 25 "build/fuzz/findings/${fuzzers[$index]}/output.log"
+done
+[ "$fuzz_failed" -eq 0 ] || { echo "a fuzz target found a failing input (above)" >&2; exit 1; }
 
 stage "The Windows build, its tests under Wine"
 bash scripts/windows.sh

@@ -8,14 +8,9 @@ cd "$(dirname "$0")/.."
 source scripts/dependencies.sh
 ostrevane_require_packages "${OSTREVANE_WINDOWS_PACKAGES[@]}"
 
-# ccache, where installed, keeps the objects between runs and between work trees.
-launcher=()
-if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-fi
+# ccache, where installed, keeps the objects between runs and between work trees (CMakeLists.txt).
 cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DOSTREVANE_WERROR=ON "${launcher[@]}"
+    -DCMAKE_BUILD_TYPE=Release -DOSTREVANE_WERROR=ON
 cmake --build build/windows
 xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
     ctest --test-dir build/windows --output-on-failure -j "$(nproc)"

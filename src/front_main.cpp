@@ -1,35 +1,48 @@
 // The program a user starts. It answers what needs no window system (--help, --version, a usage
 // error, no graphical session) and hands a request to the copy already running, with Qt Core
 // only: a second start loads a fraction of the libraries the tray needs. When no copy runs it
-// becomes the GUI program in the same process, handing over what it worked out.
+// takes the list's lock and becomes the GUI program in the same process, handing the lock and
+// what it worked out down to it. Paths stay bytes throughout, whatever the locale.
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <cerrno>
-#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/qt/graphical_session.h"
 #include "platform/qt/gui_program.h"
 #include "platform/qt/hand_over.h"
-#include "platform/qt/instance_endpoint.h"
 #include "platform/qt/list_file_location.h"
 #include "platform/qt/program_options.h"
+#include "platform/qt/running_copy_lock.h"
 
 namespace {
-
-constexpr std::chrono::milliseconds kAnswerTime{3000};
 
 // The exit status when the command line is answered here, or the GUI program's start.
 struct Decision {
     int status = 0;
-    bool startGui = false;
+    std::unique_ptr<ostrevane::RunningCopyLock> lock;  // held when the GUI program is to start
+    std::string gui;
     ostrevane::GuiStart start;
 };
+
+// The folder of this program as the system names it, byte for byte.
+std::string FrontFolder() {
+    char path[PATH_MAX];
+    const ssize_t size = readlink("/proc/self/exe", path, sizeof path);
+    if (size <= 0 || static_cast<std::size_t>(size) >= sizeof path) {
+        return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    }
+    const std::string program(path, static_cast<std::size_t>(size));
+    const std::size_t slash = program.rfind('/');
+    return slash == 0 ? "/" : program.substr(0, slash);
+}
 
 Decision Decide(int argc, char* argv[]) {
     const QCoreApplication core(argc, argv);
@@ -40,46 +53,72 @@ Decision Decide(int argc, char* argv[]) {
         std::fputs(err.toLocal8Bit().constData(), stderr);
         return {*status};
     }
-    ostrevane::GuiStart start;
-    start.openEditor = options.OpenEditor();
-    start.frontFolder = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-    start.listFilePath = ostrevane::ListFilePath(start.frontFolder);
-    const auto endpoint = ostrevane::InstanceEndpointFor(
-        QFile::decodeName(QByteArray::fromStdString(start.listFilePath)));
-    const auto request = start.openEditor ? ostrevane::RunningCopyRequest::Edit
-                                          : ostrevane::RunningCopyRequest::Menu;
-    switch (ostrevane::HandOverToRunningCopy(QFile::encodeName(endpoint.socketPath).toStdString(),
-                                             std::string(ostrevane::RequestWord(request)),
-                                             kAnswerTime)) {
+    Decision decision;
+    decision.start.openEditor = options.OpenEditor();
+    decision.start.frontFolder = FrontFolder();
+    decision.start.listFilePath = ostrevane::ListFilePath(decision.start.frontFolder);
+    const auto request = decision.start.openEditor ? ostrevane::RunningCopyRequest::Edit
+                                                   : ostrevane::RunningCopyRequest::Menu;
+
+    // Asked only when no copy runs, before anything is written: a start that cannot show its
+    // tray says so in one line and leaves no trace.
+    bool refused = false;
+    std::string gui;
+    const auto mayBecomeTheCopy = [&] {
+        refused = true;
+        gui = ostrevane::FindGuiProgram(decision.start.frontFolder);
+        if (gui.empty()) {
+            std::fprintf(stderr, "ostrevane: its GUI program is missing: %s\n",
+                         ostrevane::InstalledGuiProgram(decision.start.frontFolder).c_str());
+            return false;
+        }
+        const auto environment = [](const char* name) { return qEnvironmentVariable(name); };
+        QString message;
+        if (!ostrevane::GraphicalSessionAvailable(options.PlatformName(), environment)) {
+            message = ostrevane::NoGraphicalSessionMessage();
+        } else {
+            message = ostrevane::UnreachableDisplayMessage(options.PlatformName(), environment);
+        }
+        if (!message.isEmpty()) {
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+            return false;
+        }
+        refused = false;
+        return true;
+    };
+    ostrevane::HandOverOutcome outcome = ostrevane::HandOverOrTakeLock(
+        decision.start.listFilePath, request, ostrevane::HandOverTimes{}, mayBecomeTheCopy);
+    switch (outcome.result) {
         case ostrevane::HandOverResult::Taken:
             return {0};
         case ostrevane::HandOverResult::NoAnswer:
-            std::fprintf(stderr, "%s\n", ostrevane::kRunningCopyDidNotAnswer);
+            std::fprintf(stderr, "%s\n",
+                         outcome.refusal.empty()
+                             ? ostrevane::kRunningCopyDidNotAnswer
+                             : ostrevane::RefusedMessage(outcome.refusal).c_str());
             return {1};
         case ostrevane::HandOverResult::NoCopy:
             break;
     }
-    const auto environment = [](const char* name) { return qEnvironmentVariable(name); };
-    if (!ostrevane::GraphicalSessionAvailable(options.PlatformName(), environment)) {
-        std::fprintf(stderr, "%s\n",
-                     ostrevane::NoGraphicalSessionMessage().toLocal8Bit().constData());
+    if (refused) return {1};
+    if (!outcome.lock) {
+        std::fprintf(stderr, "ostrevane: cannot make a lock for the program list %s\n",
+                     decision.start.listFilePath.c_str());
         return {1};
     }
-    return {0, true, start};
+    decision.lock = std::move(outcome.lock);
+    decision.gui = gui;
+    return decision;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const Decision decision = Decide(argc, argv);
-    if (!decision.startGui) return decision.status;
+    Decision decision = Decide(argc, argv);
+    if (!decision.lock) return decision.status;
 
-    const std::string gui = ostrevane::FindGuiProgram(decision.start.frontFolder);
-    if (gui.empty()) {
-        std::fprintf(stderr, "ostrevane: its GUI program is missing: %s\n",
-                     ostrevane::InstalledGuiProgram(decision.start.frontFolder).c_str());
-        return 1;
-    }
+    const std::string& gui = decision.gui;
+    decision.start.lockDescriptor = decision.lock->KeepAcrossExec();
     std::vector<std::string> arguments = ostrevane::GuiArguments(decision.start, argc, argv);
     std::vector<char*> pointers;
     for (std::string& argument : arguments) pointers.push_back(argument.data());

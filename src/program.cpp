@@ -115,8 +115,8 @@ Program::Program(std::string listFilePath, std::string appFolder) {
     p.module1.Hooks().ClearLaunchMenu = [&p] { p.trayForm.ClearLaunchItems(); };
     p.module1.Hooks().BuildLaunchMenu = [&p] { p.trayForm.BuildLaunchItems(); };
     p.module1.Hooks().Populate_List = [&p] { p.edit.Populate_List(); };
-    p.module1.Hooks().ListReloaded = [&p](const auto& newPosition) {
-        p.edit.ListReloaded(newPosition);
+    p.module1.Hooks().ListReloaded = [&p](const auto& identityBefore) {
+        p.edit.ListReloaded(identityBefore);
     };
 }
 

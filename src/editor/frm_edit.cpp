@@ -18,7 +18,8 @@ namespace {
 // A change made to the list file by someone else took away the entry the user acted on.
 constexpr const char* kNotAppliedChangedOnDisk =
     "That program was changed or removed in the program list file by another program meanwhile. "
-    "Nothing was changed; your text is still in the fields.";
+    "Nothing was changed; your text is still in the fields. To use it, select the program it is "
+    "for and press Apply; to drop it, press Cancel.";
 constexpr const char* kNotRemovedChangedOnDisk =
     "That program was changed or removed in the program list file by another program meanwhile. "
     "Nothing was removed.";
@@ -142,6 +143,7 @@ void frmEdit::clr() {
 
 void frmEdit::Populate_List() {
     if (!IsLoaded()) return;
+    selectedLostToReload_.reset();
     ListBox& box = *window_.lstPrograms;
     box.Clear();
     // An empty list has no upper bound: asking for it fails, and the box stays empty.
@@ -163,6 +165,7 @@ void frmEdit::txtName_Change() {
 }
 
 void frmEdit::lstPrograms_click() {
+    selectedLostToReload_.reset();
     const bool selected = window_.lstPrograms->SelCount() > 0;
     window_.cmdRemove->SetEnabled(selected);
     window_.cmdEdit->SetEnabled(selected);
@@ -209,6 +212,13 @@ void frmEdit::AddMode() {
 
 void frmEdit::ApplyMode() {
     if (RefusedForUnstorableCharacter()) return;
+    // The entry being edited was changed or removed in the file: it may be back by now.
+    if (selectedLostToReload_) services_.list.ReloadIfChangedOnDisk();
+    if (!StillOpen()) return;
+    if (selectedLostToReload_) {
+        services_.boxes.MsgBox(kNotAppliedChangedOnDisk, vbExclamation);
+        return;
+    }
     if (window_.lstPrograms->ListIndex() >= 0) {
         const std::int16_t p = SelectedPosition();
         // No row in the run-style box means the user has not picked one since Edit found a
@@ -265,14 +275,19 @@ void frmEdit::cmdRemove_Click() {
     }
 }
 
-void frmEdit::ListReloaded(const std::function<std::int16_t(std::int16_t)>& newPosition) {
+void frmEdit::ListReloaded(const std::function<EntryIdentity(std::int16_t)>& identityBefore) {
     if (!IsLoaded()) return;
     const int selected = window_.lstPrograms->ListIndex();
+    std::optional<EntryIdentity> followed = selectedLostToReload_;
+    if (selected >= 0) followed = identityBefore(static_cast<std::int16_t>(selected + 1));
     // The fields and the mode stay; the box shows the list as it is now.
     Populate_List();
-    if (selected < 0) return;
-    const std::int16_t position = newPosition(static_cast<std::int16_t>(selected + 1));
-    if (position == 0) return;
+    if (!followed) return;
+    const std::int16_t position = services_.list.PositionOf(*followed);
+    if (position == 0) {
+        selectedLostToReload_ = std::move(followed);
+        return;
+    }
     window_.lstPrograms->SetListIndex(position - 1);
     lstPrograms_click();
 }

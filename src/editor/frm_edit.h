@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "editor/frm_edit_layout.h"
+#include "list/module1.h"
 
 namespace ostrevane {
 
 class MessageBoxes;
-class Module1;
 
 // The list editor: a modeless window in which the user adds, edits and removes the entries of
 // the program list. It keeps no copy of the list; its state lives in its controls (the selected
@@ -41,9 +42,10 @@ public:
     void Populate_List();
     // Empties the entry fields.
     void clr();
-    // The list was read again from its changed file: the box is refilled and the row that was
-    // selected stays selected where its entry still stands.
-    void ListReloaded(const std::function<std::int16_t(std::int16_t)>& newPosition);
+    // The list was read again from its changed file: the box is refilled and the entry that was
+    // selected stays selected wherever it now stands. One that is no longer there is still
+    // looked for at every later reload; meanwhile Apply changes nothing and says why.
+    void ListReloaded(const std::function<EntryIdentity(std::int16_t)>& identityBefore);
 
     // The window's controls while it is loaded; the form is null otherwise.
     const FrmEditControls& Controls() const { return window_; }
@@ -74,6 +76,9 @@ private:
 
     Services services_;
     FrmEditControls window_;
+    // The selected entry, when a reload of the list took it away (changed or removed in the
+    // file). Kept until the user selects a row or the editor's own command refills the box.
+    std::optional<EntryIdentity> selectedLostToReload_;
 };
 
 }  // namespace ostrevane

@@ -90,15 +90,18 @@ std::string Module1::TakeReadResult(FileSystem::ReadResult read) {
             programs_.Clear();
             return {};
         case FileSystem::ReadStatus::TooLarge:
-            return TakeUnreadableFile("it holds " + GroupedDigits(read.size) +
-                                      " bytes, more than any program list (at most " +
-                                      GroupedDigits(kMaxListFileBytes) + " bytes)");
         case FileSystem::ReadStatus::Unreadable:
-            return TakeUnreadableFile(read.error);
+            return TakeUnreadableFile(ReadFailure(read));
         case FileSystem::ReadStatus::Ok:
             return TakeLoadedBytes(std::move(read.bytes));
     }
     return {};
+}
+
+std::string Module1::ReadFailure(const FileSystem::ReadResult& read) {
+    if (read.status != FileSystem::ReadStatus::TooLarge) return read.error;
+    return "it holds " + GroupedDigits(read.size) + " bytes, more than any program list (at most " +
+           GroupedDigits(kMaxListFileBytes) + " bytes)";
 }
 
 Module1::DiskState Module1::StateOf(const FileSystem::ReadResult& read) {
@@ -112,21 +115,40 @@ Module1::DiskState Module1::StateOfBytes(const std::string& bytes) {
 
 bool Module1::ReloadIfChangedOnDisk() {
     FileSystem::ReadResult read = services_.files.ReadFile(listFilePath_, kMaxListFileBytes);
+    const bool failed = read.status == FileSystem::ReadStatus::Unreadable ||
+                        read.status == FileSystem::ReadStatus::TooLarge;
+    // A file that could not be read at start-up either keeps the rules of start-up (the list
+    // is empty, the file goes aside before the first save). Otherwise the list read or written
+    // last stays: a file out of reach for a moment (a permission, an I/O error, another program
+    // holding it) is no empty list.
+    if (failed && !unreadableFileInPlace_) {
+        const bool firstFailure = !rereadFailure_;
+        rereadFailure_ = ReadFailure(read);
+        if (firstFailure) {
+            Warn("Cannot read the program list '" + listFilePath_ + "' again: " + *rereadFailure_ +
+                 "\r\nThe programs shown are those it held when it was last read. It is read "
+                 "again when it changes and before your next change of the list; nothing is "
+                 "saved over it until it can be read.");
+        }
+        return false;
+    }
+    rereadFailure_.reset();
     const DiskState now = StateOf(read);
     if (now == onDisk_) return false;
     onDisk_ = now;
     const ProgramList before = programs_;
     // A file someone else removed is an empty list here; the first-run set-up belongs to start-up.
     const std::string warning = TakeReadResult(std::move(read));
+    // Changes of ours that never reached the file are made again on what it holds now.
+    for (const UnsavedChange& change : unsaved_) MakeAgain(change);
     Call(hooks_.ClearLaunchMenu);
     Call(hooks_.BuildLaunchMenu);
     if (hooks_.ListReloaded) {
-        hooks_.ListReloaded([&](std::int16_t oldPosition) -> std::int16_t {
-            if (oldPosition < 1 || static_cast<std::size_t>(oldPosition) > before.size()) return 0;
-            const auto index = static_cast<std::size_t>(oldPosition - 1);
-            const Entry entry{std::string(before.Name(index)), std::string(before.Path(index)),
-                              before.Style(index)};
-            return FindAfterReload(entry, oldPosition);
+        hooks_.ListReloaded([&](std::int16_t position) {
+            if (position < 1 || static_cast<std::size_t>(position) > before.size()) {
+                Raise(kSubscriptOutOfRange);
+            }
+            return IdentityIn(before, static_cast<std::size_t>(position - 1));
         });
     } else {
         Call(hooks_.Populate_List);
@@ -136,27 +158,61 @@ bool Module1::ReloadIfChangedOnDisk() {
     return true;
 }
 
-std::int16_t Module1::FindAfterReload(const Entry& entry, std::int16_t oldPosition) const {
-    const auto matches = [&](std::size_t index) {
-        return programs_.Name(index) == entry.name && programs_.Path(index) == entry.path &&
-               programs_.Style(index) == entry.style;
-    };
-    const auto n = static_cast<std::ptrdiff_t>(programs_.size());
-    const std::ptrdiff_t start = oldPosition - 1;
-    for (std::ptrdiff_t distance = 0; distance < n + start + 1; ++distance) {
-        for (const std::ptrdiff_t index : {start - distance, start + distance}) {
-            if (index >= 0 && index < n && matches(static_cast<std::size_t>(index))) {
-                return static_cast<std::int16_t>(index + 1);
+void Module1::MakeAgain(const UnsavedChange& change) {
+    const std::int16_t position = PositionOf(change.target);
+    const Entry& entry = change.entry;
+    switch (change.kind) {
+        case UnsavedChange::Kind::Replace:
+            if (position > 0) {
+                programs_.Replace(static_cast<std::size_t>(position - 1), entry.name, entry.path,
+                                  entry.style);
+                return;
             }
+            // Someone else changed or removed the entry meanwhile: theirs and ours both stay.
+            [[fallthrough]];
+        case UnsavedChange::Kind::Add:
+            if (programs_.size() < kMaxListEntries) {
+                programs_.Append(entry.name, entry.path, entry.style);
+            }
+            return;
+        case UnsavedChange::Kind::Remove:
+            if (position > 0) programs_.Blank(static_cast<std::size_t>(position - 1));
+            programs_.RemoveNameless();
+            return;
+    }
+}
+
+EntryIdentity Module1::IdentityIn(const ProgramList& list, std::size_t index) {
+    EntryIdentity identity{
+        {std::string(list.Name(index)), std::string(list.Path(index)), list.Style(index)}, 1};
+    for (std::size_t i = 0; i < index; ++i) {
+        if (list.Name(i) == identity.entry.name && list.Path(i) == identity.entry.path &&
+            list.Style(i) == identity.entry.style) {
+            ++identity.occurrence;
+        }
+    }
+    return identity;
+}
+
+EntryIdentity Module1::IdentityAt(std::int16_t position) const {
+    return IdentityIn(programs_, Index(position));
+}
+
+std::int16_t Module1::PositionOf(const EntryIdentity& identity) const {
+    int seen = 0;
+    for (std::size_t i = 0; i < programs_.size(); ++i) {
+        if (programs_.Name(i) == identity.entry.name && programs_.Path(i) == identity.entry.path &&
+            programs_.Style(i) == identity.entry.style && ++seen == identity.occurrence) {
+            return static_cast<std::int16_t>(i + 1);
         }
     }
     return 0;
 }
 
 std::int16_t Module1::CurrentPositionOf(std::int16_t position) {
-    const Entry shown{ProgName(position), ProgPath(position), ProgStyle(position)};
+    const EntryIdentity shown = IdentityAt(position);
     if (!ReloadIfChangedOnDisk()) return position;
-    return FindAfterReload(shown, position);
+    return PositionOf(shown);
 }
 
 std::string Module1::TakeUnreadableFile(const std::string& reason) {
@@ -199,6 +255,12 @@ std::string Module1::TakeLoadedBytes(std::string bytes) {
 }
 
 bool Module1::SafeToReplaceListFile(std::string& reason) {
+    if (rereadFailure_) {
+        reason = "it cannot be read now (" + *rereadFailure_ +
+                 "), and a change another program made to it would be lost. The change stays "
+                 "here and is saved with your next change of the list once the file can be read.";
+        return false;
+    }
     if (originalToKeep_) {
         const KeptCopy kept = KeepCopyOfListFile(services_.files, listFilePath_, *originalToKeep_);
         if (!kept.ok) {
@@ -228,6 +290,7 @@ bool Module1::TryWriteListFile(const std::string& bytes, std::string& reason) {
         return false;
     }
     onDisk_ = StateOfBytes(bytes);
+    unsaved_.clear();
     return true;
 }
 
@@ -245,8 +308,9 @@ void Module1::WarnCannotSave(const std::string& reason) {
 
 void Module1::SaveList() {
     // Every change of ours was made on a list read fresh from the file, so a file that differs
-    // now was changed by someone else in between: their list is taken rather than written over.
-    if (ReloadIfChangedOnDisk()) return;
+    // now was changed by someone else in between: their list is taken rather than written over,
+    // and written only with changes of ours made again on it.
+    if (ReloadIfChangedOnDisk() && unsaved_.empty()) return;
     if (!programs_.empty()) {
         WriteListFile(FormatListFile(programs_));
         return;
@@ -260,6 +324,7 @@ void Module1::SaveList() {
              "'. It still holds the programs of the last save.");
     } else {
         onDisk_ = {};
+        unsaved_.clear();
     }
 }
 
@@ -269,6 +334,7 @@ void Module1::AddProgram(const std::string& name, const std::string& path, std::
         // The list comes into being through the file: one record written, then read back.
         std::string record;
         AppendListRecord(record, {name, path, style});
+        unsaved_.push_back({UnsavedChange::Kind::Add, {}, {name, path, style}});
         if (WriteListFile(record)) {
             LoadList();
         } else {
@@ -286,6 +352,7 @@ void Module1::AddProgram(const std::string& name, const std::string& path, std::
         return;
     }
     programs_.Append(name, path, style);
+    unsaved_.push_back({UnsavedChange::Kind::Add, {}, {name, path, style}});
     SaveList();
     Call(hooks_.ClearLaunchMenu);
     Call(hooks_.BuildLaunchMenu);
@@ -297,6 +364,7 @@ bool Module1::ReplaceProgram(const std::string& name, const std::string& path, s
     if (position == 0) return true;
     position = CurrentPositionOf(position);
     if (position == 0) return false;
+    unsaved_.push_back({UnsavedChange::Kind::Replace, IdentityAt(position), {name, path, style}});
     programs_.Replace(static_cast<std::size_t>(position - 1), name, path, style);
     return true;
 }
@@ -308,9 +376,11 @@ bool Module1::RemoveProgram(std::int16_t position) {
     if (position > 0) {
         position = CurrentPositionOf(position);
         if (position == 0) return false;
+        unsaved_.push_back({UnsavedChange::Kind::Remove, IdentityAt(position), {}});
         programs_.Blank(static_cast<std::size_t>(position - 1));
     } else {
         ReloadIfChangedOnDisk();
+        unsaved_.push_back({UnsavedChange::Kind::Remove, {{}, 0}, {}});
     }
     programs_.RemoveNameless();  // an empty list gives its storage back
     RefreshAll();

@@ -15,16 +15,25 @@ namespace ostrevane {
 class MessageBoxes;
 class WindowsFolder;
 
+// An entry of the list told apart from the entries equal to it (same name, path and run style):
+// its values, and which of those equal entries it is, counted from the top (1: the first).
+struct EntryIdentity {
+    Entry entry;
+    int occurrence = 1;
+    bool operator==(const EntryIdentity&) const = default;
+};
+
 // The calls the program list makes into the tray and the editor. Each does nothing until the
 // form that owns it is loaded.
 struct ListHooks {
     std::function<void()> ClearLaunchMenu;
     std::function<void()> BuildLaunchMenu;
     std::function<void()> Populate_List;
-    // The list was read again because someone else changed its file. `newPosition` tells where
-    // the entry that stood at an old position stands now (0: it is gone). Without this hook a
-    // reload refills the editor through Populate_List.
-    std::function<void(const std::function<std::int16_t(std::int16_t)>& newPosition)> ListReloaded;
+    // The list was read again because someone else changed its file. `identityBefore` tells
+    // which entry stood at a position before the reload (Module1::PositionOf finds it now).
+    // Without this hook a reload refills the editor through Populate_List.
+    std::function<void(const std::function<EntryIdentity(std::int16_t)>& identityBefore)>
+        ListReloaded;
 };
 
 // The process-wide program list and the operations that keep it and its file in step.
@@ -66,6 +75,10 @@ public:
     bool IsEmpty() const { return programs_.empty(); }
     std::size_t Count() const { return programs_.size(); }
     std::vector<Entry> Entries() const { return programs_.ToEntries(); }
+    // The entry at a position (error 9 outside 1..n), and where an entry so told apart stands
+    // now: 0 when the list holds it no more (changed, removed, or fewer equal entries are left).
+    EntryIdentity IdentityAt(std::int16_t position) const;
+    std::int16_t PositionOf(const EntryIdentity& identity) const;
 
     void LoadList();
     void SaveList();
@@ -79,7 +92,9 @@ public:
 
     // Reads the list file again when it no longer holds what this program last read or wrote
     // (someone else changed it), rebuilding the launch items and the editor's box. Every change
-    // of the list starts with this, so a change made on disk is never written over.
+    // of the list starts with this, so a change made on disk is never written over. A read that
+    // fails leaves the list as it is: the user is told once, the next call tries again, and
+    // nothing is saved over the file until it has been read.
     bool ReloadIfChangedOnDisk();
 
     // The Windows folder with one trailing backslash.
@@ -119,9 +134,9 @@ private:
     };
     static DiskState StateOf(const FileSystem::ReadResult& read);
     static DiskState StateOfBytes(const std::string& bytes);
-    // The position of `entry` in the list after a reload, looked for nearest `oldPosition`; 0 when
-    // the list no longer holds it.
-    std::int16_t FindAfterReload(const Entry& entry, std::int16_t oldPosition) const;
+    static EntryIdentity IdentityIn(const ProgramList& list, std::size_t index);
+    // A read of the file that found no list to take: why, for the user.
+    static std::string ReadFailure(const FileSystem::ReadResult& read);
     // Asks for a reload and gives the position at which the entry shown at `position` stands
     // now; 0 when it changed or vanished on disk.
     std::int16_t CurrentPositionOf(std::int16_t position);
@@ -135,6 +150,19 @@ private:
     // The list file could not be read at all; it is moved aside before the first write.
     bool unreadableFileInPlace_ = false;
     DiskState onDisk_;
+    // Why the last read of a file that was there failed, while it keeps failing; the list in
+    // memory is then the one read or written last, and no save may write over the file.
+    std::optional<std::string> rereadFailure_;
+    // Changes of ours whose save failed, oldest first, until a save succeeds. A list read
+    // afresh from the file in the meantime gets them again, so that neither someone else's
+    // change nor the user's is lost.
+    struct UnsavedChange {
+        enum class Kind { Add, Replace, Remove } kind;
+        EntryIdentity target;  // Replace, Remove (occurrence 0: no entry, only the nameless go)
+        Entry entry;           // Add, Replace
+    };
+    std::vector<UnsavedChange> unsaved_;
+    void MakeAgain(const UnsavedChange& change);
     // The user actions under way (they may nest) and the warnings shown during them.
     int userActions_ = 0;
     std::set<std::string> warnedInAction_;

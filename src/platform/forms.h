@@ -37,6 +37,10 @@ struct LabelSpec {
     bool autoSize = false;
     bool wordWrap = false;
     std::optional<std::uint32_t> foreColor;  // 0xRRGGBB; the style's text colour when unset
+    // The control this label names for screen readers (a text box, list or combo box of the same
+    // form, created before or after the label); "" when it names none. Nothing changes on the
+    // screen and no access key is added.
+    std::string labelFor;
 };
 
 struct ButtonSpec {
@@ -61,6 +65,8 @@ struct ListBoxSpec {
     std::string name;
     TwipsRect rect;
     int tabIndex = -1;
+    // What screen readers call the list where no label names it; never drawn.
+    std::string accessibleName;
 };
 
 // A drop-down list the user can only pick from.
@@ -82,8 +88,12 @@ struct ImageSpec {
     std::string name;
     TwipsRect rect;
     bool stretch = true;
+    // What screen readers say the picture shows; never drawn.
+    std::string accessibleName;
 };
 
+// A line from (x1, y1) to (x2, y2); a line wider than one pixel extends below and to the right
+// of those points, never above or to the left.
 struct LineSpec {
     std::string name;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;

@@ -15,6 +15,63 @@ std::optional<RunningCopyRequest> RequestFromWord(std::string_view word) {
     return std::nullopt;
 }
 
+std::string RequestLine(RunningCopyRequest request, std::int64_t deadline) {
+    return std::string(RequestWord(request)) + ' ' + std::to_string(deadline) + '\n';
+}
+
+namespace {
+
+// A deadline as the later start writes it: decimal digits only, at most 18 of them.
+std::optional<std::int64_t> ParseDeadline(std::string_view digits) {
+    if (digits.empty() || digits.size() > 18) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string RequestChannel::Answer(std::string_view line, std::int64_t now) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos) return "error malformed request\n";
+    const auto request = RequestFromWord(line.substr(0, space));
+    if (!request) return "error unknown request\n";
+    const auto deadline = ParseDeadline(line.substr(space + 1));
+    if (!deadline) return "error malformed request\n";
+    if (now > *deadline) return "error late\n";
+    request_ = request;
+    state_ = State::Confirmation;
+    return std::string(kTakenAnswer) + '\n';
+}
+
+RequestChannel::Step RequestChannel::Take(std::string_view bytes, std::int64_t now) {
+    Step step;
+    for (const char c : bytes) {
+        if (state_ == State::Finished) break;
+        if (c != '\n') {
+            line_ += c;
+            if (line_.size() > kLongestChannelLine) {
+                if (state_ == State::Request) step.answer = "error request too long\n";
+                state_ = State::Finished;
+            }
+            continue;
+        }
+        const std::string line = std::move(line_);
+        line_.clear();
+        if (state_ == State::Request) {
+            state_ = State::Finished;  // unless the answer is "ok"
+            step.answer = Answer(line, now);
+        } else {
+            if (line + '\n' == kGoLine) step.carryOut = request_;
+            state_ = State::Finished;
+        }
+    }
+    return step;
+}
+
 std::string RunningCopyKey(std::string_view listFilePath) {
     // 64-bit FNV-1a: a few lines of standard C++ that spread paths well enough for a name.
     std::uint64_t hash = 0xcbf29ce484222325u;

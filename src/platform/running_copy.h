@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,45 @@ enum class RunningCopyRequest {
 // The word a request travels as ("menu", "edit"), and back; nullopt for any other word.
 std::string_view RequestWord(RunningCopyRequest request);
 std::optional<RunningCopyRequest> RequestFromWord(std::string_view word);
+
+// The channel a later start and the running copy talk over, one connection per request:
+//   later start:  "<word> <deadline>\n"   the request, and the time after which it no longer
+//                                         waits (milliseconds on a clock both share)
+//   running copy: "ok\n"                  a request it knows, in time: it will carry it out
+//                 "error <reason>\n"      anything else; nothing is carried out
+//   later start:  "go\n"                  it took the "ok" in time and reports success
+// The running copy carries a request out only once "go" arrives, so a later start that gave up
+// (and told the user so) never has its request carried out after all.
+std::string RequestLine(RunningCopyRequest request, std::int64_t deadline);
+inline constexpr std::string_view kTakenAnswer = "ok";
+inline constexpr std::string_view kRefusedAnswer = "error ";
+inline constexpr std::string_view kGoLine = "go\n";
+// The longest line either side sends; a longer one is refused unread.
+inline constexpr std::size_t kLongestChannelLine = 64;
+
+// The running copy's end of one connection. Bytes come in pieces split anywhere; each piece
+// gives what to send back and, at most once, the request to carry out.
+class RequestChannel {
+public:
+    struct Step {
+        std::string answer;                          // to send back; may be empty
+        std::optional<RunningCopyRequest> carryOut;  // the request, once confirmed
+    };
+    // `now` is the shared clock's time as the bytes arrive.
+    Step Take(std::string_view bytes, std::int64_t now);
+    // True once nothing more is expected: the connection may be closed.
+    bool Finished() const { return state_ == State::Finished; }
+    // True while a request line is still incomplete (no answer has been given yet).
+    bool AwaitsRequest() const { return state_ == State::Request; }
+
+private:
+    enum class State { Request, Confirmation, Finished };
+    std::string Answer(std::string_view line, std::int64_t now);
+
+    State state_ = State::Request;
+    std::string line_;
+    std::optional<RunningCopyRequest> request_;
+};
 
 enum class HandOverResult {
     Taken,     // the running copy took the request

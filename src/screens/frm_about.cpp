@@ -88,7 +88,10 @@ void frmAbout::CreateControls() {
         .programIcon = true,  // centred: no position given
     });
 
-    form_->AddImage({.name = "picIcon", .rect = {240, 120, 540, 540}, .stretch = false});
+    form_->AddImage({.name = "picIcon",
+                     .rect = {240, 120, 540, 540},
+                     .stretch = false,
+                     .accessibleName = app_.Title + " icon"});
     lblTitle_ = &form_->AddLabel({.name = "lblTitle",
                                   .rect = {1050, 195, 3285, 480},
                                   .font = {"MS Sans Serif", 18.0f, true},

@@ -101,8 +101,8 @@ Win32Program::Win32Program(std::string listFilePath) {
     p.module1.Hooks().ClearLaunchMenu = [&p] { p.trayForm.ClearLaunchItems(); };
     p.module1.Hooks().BuildLaunchMenu = [&p] { p.trayForm.BuildLaunchItems(); };
     p.module1.Hooks().Populate_List = [&p] { p.edit.Populate_List(); };
-    p.module1.Hooks().ListReloaded = [&p](const auto& newPosition) {
-        p.edit.ListReloaded(newPosition);
+    p.module1.Hooks().ListReloaded = [&p](const auto& identityBefore) {
+        p.edit.ListReloaded(identityBefore);
     };
 }
 

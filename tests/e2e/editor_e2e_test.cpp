@@ -97,6 +97,14 @@ protected:
         session_->Keys({"ctrl+a", "ctrl+c"});
         return session_->Run({OSTREVANE_CLIPBOARD_TEXT});
     }
+    // Starts the tray and the program and opens the editor from the popup.
+    std::optional<WindowInfo> StartWithTheEditorOpen() {
+        session_->StartTray();
+        session_->StartProgram(OSTREVANE_EXECUTABLE);
+        OpenEditorFromThePopup();
+        return WaitForEditor();
+    }
+
     // The name of the program box's last row, loaded into the fields by Edit.
     std::string LastRowName(const WindowInfo& editor) const {
         SelectLastRow(editor);
@@ -106,10 +114,7 @@ protected:
 };
 
 TEST_F(EditorEndToEnd, AnAddedEntryReachesTheFileThePopupAndTheBoxAndARemoveTakesItFromAll) {
-    session_->StartTray();
-    session_->StartProgram(OSTREVANE_EXECUTABLE);
-    OpenEditorFromThePopup();
-    const auto editor = WaitForEditor();
+    const auto editor = StartWithTheEditorOpen();
     ASSERT_TRUE(editor.has_value()) << "Edit Program List opened no editor";
 
     Type(*editor, Field::Name, "Third");
@@ -162,6 +167,50 @@ TEST_F(EditorEndToEnd, ExitWithTheEditorOpenEndsTheProgramWithoutAQuestion) {
     EXPECT_EQ(session_->WaitForProgramExit(), 0);
     EXPECT_EQ(ListFileBytes(), before);
     EXPECT_FALSE(session_->TrayIcon("Ostrevane").has_value()) << "the icon outlived the program";
+}
+
+// The user edits the first entry by keyboard alone while another program changes that entry in
+// the file. Apply then writes nothing over their change: every press shows the box, and the
+// typed name stays in the field.
+TEST_F(EditorEndToEnd, ApplyAfterTheEditedEntryChangedOnDiskKeepsTheTypedText) {
+    const auto editor = StartWithTheEditorOpen();
+    ASSERT_TRUE(editor.has_value()) << "Edit Program List opened no editor";
+    ClickAt(*editor, 120 + 60, 120 + 3300);  // the frame's bare surface: the focus stays on Done!
+
+    // The tab order from "Done!": back to the program box, where Down and Up select the first
+    // row; on
+    // through the run-style box, Done!, Help and Remove to Edit; on through Apply and Cancel to
+    // the name field.
+    session_->Keys({"shift+Tab", "shift+Tab", "Down", "Up"});
+    session_->Keys({"Tab", "Tab", "Tab", "Tab", "Tab", "space"});
+    session_->Keys({"Tab", "Tab", "Tab", "ctrl+a"});
+    session_->Run({"xdotool", "type", "--delay", "20", "First-mine"});
+
+    const std::string theirs =
+        ScriptRecord("First", "third", 0) + ScriptRecord("Second", "second", 1);
+    WriteList(theirs);
+    std::this_thread::sleep_for(1s);  // the program reads the changed file within a moment
+    session_->Screenshot("typed");
+
+    session_->Keys({"shift+Tab", "shift+Tab"});  // back through Cancel to Apply
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE("Apply pressed " + std::to_string(press) + " times");
+        session_->Keys({"space"});
+        std::optional<WindowInfo> box;
+        ASSERT_TRUE(WaitUntil([&] { return (box = SmallWindow()).has_value(); }, 5s)) << "no box";
+        session_->MoveMouse(box->x + 8, box->y + 8);
+        session_->Click(1);
+        session_->Keys({"ctrl+c"});
+        EXPECT_NE(session_->Run({OSTREVANE_CLIPBOARD_TEXT}).find("Nothing was changed"),
+                  std::string::npos);
+        session_->Screenshot("box-" + std::to_string(press));
+        session_->Keys({"Return"});
+        ASSERT_TRUE(WaitUntil([&] { return !SmallWindow().has_value(); }, 5s)) << "the box stayed";
+    }
+    EXPECT_EQ(ListFileBytes(), theirs);
+    EXPECT_EQ(FieldText(*editor, Field::Name), "First-mine");
+    EXPECT_EQ(FieldText(*editor, Field::Path), Script("first").string());
+    EXPECT_TRUE(session_->ProgramRunning());
 }
 
 // On a desktop with a window manager and another program's window: the editor is a listed

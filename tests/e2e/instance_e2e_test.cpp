@@ -85,5 +85,26 @@ TEST_F(InstanceEndToEnd, ACopyThatWasKilledLeavesNothingThatBlocksTheNextStart) 
     EXPECT_TRUE(WaitUntil([&] { return !WindowsOutsideTray().empty(); }, 5s));
 }
 
+// A copy that is stopped takes no request; the later start says so after its wait, and when the
+// copy goes on, the request its user was told had failed is not carried out.
+TEST_F(InstanceEndToEnd, ARequestTheStoppedCopyDidNotTakeIsNotCarriedOutLater) {
+    session_->StartProgram(OSTREVANE_EXECUTABLE);
+    ASSERT_TRUE(WaitForIcon().has_value());
+    session_->SignalProgram(SIGSTOP);
+    const E2eSession::SecondStart late = session_->StartAgain();
+    session_->SignalProgram(SIGCONT);
+    EXPECT_EQ(late.status, 1) << late.output;
+    EXPECT_NE(late.output.find("did not answer"), std::string::npos) << late.output;
+
+    // Nothing that could be awaited says "not carried out": the popup would open within a moment
+    // of the copy going on, so a while without it does.
+    EXPECT_FALSE(WaitUntil([&] { return !WindowsOutsideTray().empty(); }, 2s))
+        << "the request the later start gave up on was carried out";
+    session_->Screenshot("after-late-request");
+    // The copy goes on taking requests.
+    const E2eSession::SecondStart edit = session_->StartAgain({"--edit"});
+    EXPECT_EQ(edit.status, 0) << edit.output;
+}
+
 }  // namespace
 }  // namespace ostrevane::e2e

@@ -26,8 +26,8 @@ public:
             for (const Entry& entry : list.Entries()) launchItems.push_back(entry.name);
         };
         list.Hooks().Populate_List = [this] { frmEdit.Populate_List(); };
-        list.Hooks().ListReloaded = [this](const auto& newPosition) {
-            frmEdit.ListReloaded(newPosition);
+        list.Hooks().ListReloaded = [this](const auto& identityBefore) {
+            frmEdit.ListReloaded(identityBefore);
         };
         if (!initial.empty()) {
             files.Put(kListPath, FormatListFile(initial));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "editor/editor_world.h"
@@ -92,6 +95,100 @@ TEST_F(EditorOnAChangedFile, RemoveConfirmedAfterTheEntryMovedRemovesThatEntry) 
     world.Button("cmdRemove").Press();
     EXPECT_EQ(OnDisk(),
               (std::vector<Entry>{{"X", "/bin/x", 0}, {"A", "/bin/a", 0}, {"C", "/bin/c", 2}}));
+}
+
+// The entry being edited, followed across the reloads that someone else's changes of the file
+// bring: Apply replaces it wherever it now stands, or, where it is no longer there as it was, says
+// so every time and keeps the fields and the mode.
+struct FollowedCase {
+    const char* what;
+    std::vector<Entry> initial;
+    int editedRow;
+    std::vector<std::vector<Entry>> onDisk;  // what the file holds, one state after another
+    // The file after Apply; none: Apply changes nothing, shows the box and keeps the user's text.
+    std::optional<std::vector<Entry>> applied;
+};
+
+void PrintTo(const FollowedCase& c, std::ostream* out) { *out << c.what; }
+
+const Entry kA{"A", "/bin/a", 0};
+const Entry kB{"B", "/bin/b", 1};
+const Entry kC{"C", "/bin/c", 2};
+const Entry kX{"X", "/bin/x", 0};
+const Entry kMid{"Mid", "/bin/mid", 1};
+const Entry kTop{"Top", "/bin/top", 0};
+const Entry kBTheirs{"B", "/bin/theirs", 1};
+const Entry kBMine{"B-mine", "/bin/b", 1};
+const Entry kXMine{"X-mine", "/bin/x", 0};
+
+const FollowedCase kFollowedCases[] = {
+    {"same entry moved", {kA, kB, kC}, 1, {{kC, kB, kA}}, {{kC, kBMine, kA}}},
+    {"entry changed", {kA, kB, kC}, 1, {{kA, kBTheirs, kC}}, std::nullopt},
+    {"entry removed", {kA, kB, kC}, 1, {{kA, kC}}, std::nullopt},
+    {"duplicate told apart by its occurrence",
+     {kX, kMid, kX},
+     2,
+     {{kTop, kX, kMid, kX}},
+     {{kTop, kX, kMid, kXMine}}},
+    {"entry removed, then back", {kA, kB, kC}, 1, {{kA, kC}, {kC, kA, kB}}, {{kC, kA, kBMine}}},
+};
+
+// The second parameter: whether the program read the file before Apply (its watcher reacts
+// within a moment) or Apply is the first to find the change.
+class EditorFollowsTheEditedEntry
+    : public ::testing::TestWithParam<std::tuple<FollowedCase, bool>> {};
+
+TEST_P(EditorFollowsTheEditedEntry, AcrossEveryReload) {
+    const auto& [c, watcherReadsFirst] = GetParam();
+    EditorWorld world{c.initial};
+    world.frmEdit.Show();
+    world.Programs().SelectRow(c.editedRow);
+    world.Button("cmdEdit").Press();
+    const std::string mine = c.initial[static_cast<std::size_t>(c.editedRow)].name + "-mine";
+    world.Name().SetText(mine);
+    for (std::size_t i = 0; i < c.onDisk.size(); ++i) {
+        world.files.Put(EditorWorld::kListPath, FormatListFile(c.onDisk[i]));
+        if (watcherReadsFirst || i + 1 < c.onDisk.size()) world.list.ReloadIfChangedOnDisk();
+    }
+    const auto onDisk = [&] {
+        return ParseListFile(*world.files.Bytes(EditorWorld::kListPath)).entries.ToEntries();
+    };
+
+    world.Button("cmdAdd_Apply").Press();
+    if (c.applied) {
+        EXPECT_EQ(onDisk(), *c.applied);
+        EXPECT_TRUE(world.boxes.Boxes().empty());
+        EXPECT_EQ(world.Name().Text(), "");
+        EXPECT_EQ(world.Button("cmdAdd_Apply").Caption(), "Add");
+        return;
+    }
+    // Every Apply says so, and nothing the user typed or chose goes.
+    world.Button("cmdAdd_Apply").Press();
+    EXPECT_EQ(onDisk(), c.onDisk.back());
+    ASSERT_EQ(world.boxes.Boxes().size(), 2u);
+    for (const auto& box : world.boxes.Boxes()) {
+        EXPECT_NE(box.prompt.find("Nothing was changed"), std::string::npos) << box.prompt;
+    }
+    EXPECT_EQ(world.Name().Text(), mine);
+    EXPECT_EQ(world.Path().Text(), c.initial[static_cast<std::size_t>(c.editedRow)].path);
+    EXPECT_EQ(world.Button("cmdAdd_Apply").Caption(), "Apply");
+    EXPECT_EQ(world.list.Entries(), c.onDisk.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditorFollowsTheEditedEntry,
+                         ::testing::Combine(::testing::ValuesIn(kFollowedCases),
+                                            ::testing::Bool()));
+
+// Once the edited entry is gone, the user decides where the text goes: a row they select takes it.
+TEST_F(EditorOnAChangedFile, ARowSelectedAfterTheEditedEntryWentTakesTheText) {
+    Edit(1);  // B
+    world.Name().SetText("Mine");
+    PutOnDisk({{"A", "/bin/a", 0}, {"C", "/bin/c", 2}});
+    world.list.ReloadIfChangedOnDisk();
+    world.Programs().SelectRow(1);  // C
+    world.Button("cmdAdd_Apply").Press();
+    EXPECT_EQ(OnDisk(), (std::vector<Entry>{{"A", "/bin/a", 0}, {"Mine", "/bin/b", 1}}));
+    EXPECT_TRUE(world.boxes.Boxes().empty());
 }
 
 }  // namespace

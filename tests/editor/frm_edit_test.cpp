@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/editor_world.h"
@@ -84,6 +85,13 @@ TEST(FrmEditLayout, WindowAndControlsAreLaidOutAsDesigned) {
     EXPECT_EQ(programs.tabIndex, 12);
     EXPECT_EQ(combo.tabIndex, 13);
     EXPECT_EQ(combo.items, (std::vector<std::string>{"Normal Window", "Minimized", "Maximized"}));
+    // Screen readers call each field by the label beside it, and the list by a name of its own.
+    for (const auto& [label, control] :
+         {std::pair{"Label1", "txtName"}, std::pair{"Label2", "txtPath"},
+          std::pair{"Label3", "Combo1"}}) {
+        EXPECT_EQ(window.Get<MemoryLabel>(label).Design().labelFor, control) << label;
+    }
+    EXPECT_EQ(programs.accessibleName, "Programs");
     for (const char* inFrame : {"txtName", "txtPath", "lstPrograms", "Combo1"}) {
         EXPECT_EQ(window.ParentOf(inFrame), "Frame1") << inFrame;
     }

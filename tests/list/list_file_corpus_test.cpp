@@ -3,26 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "list_file_property.h"
+#include "support/corpus_replay.h"
 
 namespace ostrevane {
 namespace {
 
 TEST(ListFileCorpus, EverySeedReadsAndSurvivesTheRoundTrip) {
-    const std::filesystem::path corpus = OSTREVANE_LIST_FILE_CORPUS;
-    int seeds = 0;
-    for (const auto& item : std::filesystem::directory_iterator(corpus)) {
-        if (!item.is_regular_file()) continue;
-        std::ifstream in(item.path(), std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-        EXPECT_EQ(CheckListFileRoundTrip(bytes), "") << item.path();
-        ++seeds;
-    }
-    EXPECT_GT(seeds, 0) << "no seeds found in " << corpus;
+    ExpectEverySeedKeeps(OSTREVANE_LIST_FILE_CORPUS, CheckListFileRoundTrip);
 }
 
 }  // namespace

@@ -72,14 +72,15 @@ TEST(ListFileLocation, InstalledProgramsUseTheConfigFolderOthersTheirOwnWhenWrit
             } else {
                 setenv("XDG_CONFIG_HOME", c.configHome, 1);
             }
-            const std::string path = ListFilePath(c.appFolder);
-            if (!fs::is_directory(fs::path(path).parent_path())) return "no folder for " + path;
-            return path;
+            return ListFilePath(c.appFolder);
         });
         EXPECT_EQ(got, c.expected);
         EXPECT_TRUE(fs::is_empty(c.appFolder)) << "the probe file is gone again";
     }
     EXPECT_FALSE(fs::exists(scratch / "relative-cfg")) << "made below the working folder";
+    // Where the list will live is worked out without writing anything: a start that goes no
+    // further (no display) leaves no trace.
+    EXPECT_FALSE(fs::exists(scratch / "home/.config")) << "made before it was needed";
 }
 
 }  // namespace

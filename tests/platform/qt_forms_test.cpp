@@ -2,8 +2,11 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -516,6 +519,90 @@ TEST_F(QtFormsTest, ControlsTakeTheFormsFontWhateverTheApplicationsFont) {
     }
     QApplication::setFont(desktop);
     EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+// A label names its control for screen readers, whether it was added before or after the
+// control, and the label relation points both ways; a list and a picture take the names they
+// were given. The window looks exactly as it does without any of them.
+TEST_F(QtFormsTest, LabelsNameTheirControlsForScreenReadersWithoutChangingAPixel) {
+    Label* nameLabel = nullptr;
+    const auto build = [&](bool named) {
+        auto form = MakeForm();
+        Frame& frame =
+            form->AddFrame({.name = "Frame1", .rect = {60, 60, 2800, 1300}, .caption = "Frame"});
+        const auto labelFor = [named](const char* control) { return named ? control : ""; };
+        nameLabel = &form->AddLabel({.name = "Label1",
+                                     .rect = {100, 100, 495, 255},
+                                     .caption = "Name",
+                                     .labelFor = labelFor("txtName")},
+                                    &frame);
+        form->AddTextBox({.name = "txtName", .rect = {600, 100, 1200, 285}, .tabIndex = 1}, &frame);
+        form->AddComboBox({.name = "Combo1",
+                           .rect = {600, 500, 1200, 315},
+                           .tabIndex = 2,
+                           .items = {"Normal Window", "Minimized"}},
+                          &frame);
+        form->AddLabel({.name = "Label3",
+                        .rect = {100, 500, 495, 255},
+                        .caption = "Run",
+                        .labelFor = labelFor("Combo1")},
+                       &frame);
+        form->AddListBox({.name = "lstPrograms",
+                          .rect = {600, 900, 1200, 300},
+                          .tabIndex = 0,
+                          .accessibleName = named ? "Programs" : ""},
+                         &frame);
+        form->AddImage({.name = "picIcon",
+                        .rect = {2000, 100, 480, 480},
+                        .stretch = false,
+                        .accessibleName = named ? "The icon" : ""});
+        form->Show();
+        static_cast<QComboBox*>(Child(*form, "Combo1"))->setCurrentIndex(0);
+        return form;
+    };
+    auto plain = build(false);
+    const QImage unnamed = Window(*plain)->grab().toImage();
+    plain.reset();
+    auto form = build(true);
+    EXPECT_EQ(Window(*form)->grab().toImage(), unnamed);
+
+    const auto accessible = [&](const char* name) {
+        return QAccessible::queryAccessibleInterface(Child(*form, name));
+    };
+    struct Case {
+        const char* control;
+        QString name;
+        const char* label;  // nullptr: no label names it
+    };
+    for (const Case& c :
+         {Case{"txtName", "Name", "Label1"}, Case{"Combo1", "Run", "Label3"},
+          Case{"lstPrograms", "Programs", nullptr}, Case{"picIcon", "The icon", nullptr}}) {
+        SCOPED_TRACE(c.control);
+        QAccessibleInterface* control = accessible(c.control);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->text(QAccessible::Name), c.name);
+        // Qt's relations are read from the object asked: a control's Label relation leads to
+        // its labels (its own first, then the frame it lies in), a label's Labelled relation to
+        // the control it labels.
+        std::vector<QObject*> labels;
+        for (const auto& [label, relation] : control->relations(QAccessible::Label)) {
+            labels.push_back(label->object());
+        }
+        QObject* frame = Child(*form, "Frame1");
+        if (c.label == nullptr) {
+            EXPECT_TRUE(labels.empty() || labels == std::vector<QObject*>{frame});
+            continue;
+        }
+        EXPECT_EQ(labels, (std::vector<QObject*>{Child(*form, c.label), frame}));
+        const auto labelled = accessible(c.label)->relations(QAccessible::Labelled);
+        ASSERT_EQ(labelled.size(), 1);
+        EXPECT_EQ(labelled[0].first->object(), Child(*form, c.control));
+    }
+    EXPECT_EQ(accessible("Combo1")->text(QAccessible::Value), "Normal Window");
+    QAbstractItemView* rows = static_cast<QComboBox*>(Child(*form, "Combo1"))->view();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(rows)->text(QAccessible::Name), "Run");
+    nameLabel->SetCaption("Full name");
+    EXPECT_EQ(accessible("txtName")->text(QAccessible::Name), "Full name");
 }
 
 // A timer never fires before its interval. Qt's coarse timers may fire up to 5 % early, moved

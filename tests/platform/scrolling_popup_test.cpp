@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
@@ -59,6 +60,22 @@ protected:
     }
     static std::string Active(const QMenu& popup) {
         return popup.activeAction() ? popup.activeAction()->text().toStdString() : "";
+    }
+    // Where the popup shows arrows, no item it holds lies under them.
+    static void ExpectItemsClearOfTheArrows(ScrollingPopup& popup) {
+        const QStyle* style = popup.style();
+        const int edge = style->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, &popup) +
+                         style->pixelMetric(QStyle::PM_MenuVMargin, nullptr, &popup);
+        const int arrow = style->pixelMetric(QStyle::PM_MenuScrollerHeight, nullptr, &popup);
+        const QList<QAction*> held = popup.actions();
+        ASSERT_FALSE(held.isEmpty());
+        const int top = popup.actionGeometry(held.front()).top();
+        const int bottom = popup.actionGeometry(held.back()).bottom();
+        EXPECT_GE(top, edge + (popup.FirstShownRow() > 0 ? arrow : 0))
+            << "the first item lies under the up arrow";
+        EXPECT_LT(bottom,
+                  popup.height() - edge - (Texts(popup).back() != "Exit Ostrel" ? arrow : 0))
+            << "the last item lies under the down arrow";
     }
     // The active item is held by the popup and laid out inside it.
     static void ExpectActiveShown(QMenu& popup) {
@@ -217,11 +234,29 @@ TEST_F(ScrollingPopupTest, TheWheelAndTheArrowsScrollAndTheLastItemCanBeClicked)
     };
     wheel(120);
     EXPECT_EQ(popup.FirstShownRow(), 0) << "scrolled above the first item";
+    ExpectItemsClearOfTheArrows(popup);
+    // One item per turn, each way: from the top, from the middle and back from the end.
     wheel(-120);
     EXPECT_EQ(popup.FirstShownRow(), 1);
     EXPECT_EQ(Texts(popup).front(), "Program 2");
+    ExpectItemsClearOfTheArrows(popup);
     wheel(120);
     EXPECT_EQ(popup.FirstShownRow(), 0);
+    for (int turn = 1; turn <= 5; ++turn) wheel(-120);
+    EXPECT_EQ(popup.FirstShownRow(), 5);
+    ExpectItemsClearOfTheArrows(popup);
+    wheel(120);
+    EXPECT_EQ(popup.FirstShownRow(), 4);
+    QTest::keyClick(&popup, Qt::Key_End);
+    const int firstAtTheEnd = popup.FirstShownRow();
+    ExpectItemsClearOfTheArrows(popup);
+    wheel(120);
+    EXPECT_EQ(popup.FirstShownRow(), firstAtTheEnd - 1);
+    ExpectItemsClearOfTheArrows(popup);
+    wheel(-120);
+    EXPECT_EQ(popup.FirstShownRow(), firstAtTheEnd);
+    QTest::keyClick(&popup, Qt::Key_Home);
+    ASSERT_EQ(popup.FirstShownRow(), 0);
 
     const QPoint bottomArrow(20, popup.height() - 3);
     QTest::mouseMove(&popup, bottomArrow);

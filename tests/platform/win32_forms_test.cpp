@@ -266,6 +266,87 @@ TEST_F(Win32FormsTest, AListBoxRaisesClickForTheUsersSelectionOnlyAndShortensLon
     EXPECT_EQ(clicks, 1);
 }
 
+// Screen readers name a control without text of its own by the label right before it among
+// the form's windows, and read a list's or a picture's window text, which neither draws. The
+// labels stay out of the Tab key's way.
+TEST_F(Win32FormsTest, ALabelComesRightBeforeTheControlItNamesAndTheTabOrderStays) {
+    auto form = MakeForm();
+    Frame& frame = form->AddFrame({"Frame1", {60, 60, 4300, 2800}, "Group"});
+    form->AddListBox({.name = "lstPrograms",
+                      .rect = {600, 100, 2400, 600},
+                      .tabIndex = 3,
+                      .accessibleName = "Programs"},
+                     &frame);
+    form->AddLabel(
+        {.name = "Label1", .rect = {100, 900, 495, 255}, .caption = "Name", .labelFor = "txtName"},
+        &frame);
+    form->AddTextBox({.name = "txtName", .rect = {600, 900, 2400, 285}, .tabIndex = 1}, &frame);
+    form->AddComboBox(
+        {.name = "Combo1", .rect = {600, 1400, 2400, 315}, .tabIndex = 2, .items = {"Normal"}},
+        &frame);
+    form->AddLabel(
+        {.name = "Label3", .rect = {100, 1400, 495, 255}, .caption = "Run", .labelFor = "Combo1"},
+        &frame);
+    form->AddButton(
+        {.name = "cmdOK", .rect = {600, 2000, 1200, 375}, .caption = "OK", .tabIndex = 0}, &frame);
+    form->AddImage({.name = "picIcon",
+                    .rect = {3200, 100, 480, 480},
+                    .stretch = false,
+                    .accessibleName = "The icon"});
+    form->Show();
+    runtime.ProcessPendingMessages();
+
+    const auto window = [&](const char* name) { return form->ControlWindow(name); };
+    EXPECT_EQ(GetWindow(window("txtName"), GW_HWNDPREV), window("Label1"));
+    EXPECT_EQ(GetWindow(window("Combo1"), GW_HWNDPREV), window("Label3"));
+    const auto text = [](HWND control) {
+        char buffer[64] = {};
+        GetWindowTextA(control, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    EXPECT_EQ(text(window("lstPrograms")), "Programs");
+    EXPECT_EQ(text(window("picIcon")), "The icon");
+
+    std::vector<HWND> order = {window("cmdOK")};
+    for (int step = 0; step < 4; ++step) {
+        order.push_back(GetNextDlgTabItem(form->Window(), order.back(), FALSE));
+    }
+    EXPECT_EQ(order, (std::vector<HWND>{window("cmdOK"), window("txtName"), window("Combo1"),
+                                        window("lstPrograms"), window("cmdOK")}));
+}
+
+// A line wider than a pixel lies below its coordinate: a grey line one pixel wide with a white
+// one two pixels wide on the next row leaves the grey row whole.
+TEST_F(Win32FormsTest, AWideLineExtendsBelowItsCoordinateAndLeavesTheLineAboveWhole) {
+    auto form = MakeForm();
+    const float tpp = runtime.TwipsPerPixelX();
+    const int y = 100;  // pixels
+    const auto twips = [&](int pixels) { return static_cast<int>(std::lround(pixels * tpp)); };
+    form->AddLine({.name = "Line1(1)",
+                   .x1 = twips(10),
+                   .y1 = twips(y),
+                   .x2 = twips(200),
+                   .y2 = twips(y),
+                   .color = 0x808080});
+    form->AddLine({.name = "Line1(0)",
+                   .x1 = twips(10),
+                   .y1 = twips(y + 1),
+                   .x2 = twips(200),
+                   .y2 = twips(y + 1),
+                   .color = 0xFFFFFF,
+                   .widthPixels = 2});
+    form->Show();
+    runtime.ProcessPendingMessages();
+    UpdateWindow(form->Window());
+    HDC dc = GetDC(form->Window());
+    std::vector<COLORREF> column;
+    for (int row = y - 1; row <= y + 3; ++row) column.push_back(GetPixel(dc, 100, row));
+    const COLORREF surface = GetPixel(dc, 100, y - 10);
+    ReleaseDC(form->Window(), dc);
+    EXPECT_EQ(column, (std::vector<COLORREF>{surface, RGB(128, 128, 128), RGB(255, 255, 255),
+                                             RGB(255, 255, 255), surface}));
+}
+
 TEST_F(Win32FormsTest, AComboBoxIsADropDownListThatStartsWithNoRowSelected) {
     auto form = MakeForm();
     ComboBox& combo = form->AddComboBox(

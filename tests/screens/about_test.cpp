@@ -118,6 +118,7 @@ TEST_F(AboutTest, IsLaidOutAsDesigned) {
     EXPECT_EQ(Box().Images()[0].name, "picIcon");
     EXPECT_TRUE(SameRect(Box().Images()[0].rect, {240, 120, 540, 540}));
     EXPECT_FALSE(Box().Images()[0].stretch);  // the box sizes itself to the icon
+    EXPECT_EQ(Box().Images()[0].accessibleName, "Ostrevane icon");
 
     // The etched separator: grey one pixel wide, white two pixels wide below it.
     const struct {

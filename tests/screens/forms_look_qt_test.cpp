@@ -14,10 +14,13 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QtMath>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/frm_edit.h"
@@ -161,6 +164,50 @@ TEST_F(FormsLook, TheAboutBox) {
             return window;
         },
         [&] { about.Unload(); });
+}
+
+// The etched separator above the About box's buttons: in every column it crosses, a grey row
+// and right under it the white rows of the wider line, which covers none of the grey.
+TEST_F(FormsLook, TheAboutBoxsSeparatorIsAGreyRowAboveWhiteRows) {
+    MemoryMessageBoxes boxes;
+    MemoryRegistry registry;
+    MemoryFileLookup files;
+    MemoryShell shell;
+    frmAbout about{AboutServices{runtime, boxes, registry, files, shell}, BuiltInAppInfo()};
+    about.Load();
+    QWidget* window = TopLevel("frmAbout");
+    ASSERT_NE(window, nullptr);
+    window->show();
+    const QImage picture = window->grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    const QWidget* above = window->findChild<QWidget*>("lblDescription");
+    const QWidget* below = window->findChild<QWidget*>("cmdOK");
+    ASSERT_TRUE(above && below);
+    const int onePixel = qRound(ratio);  // a line one pixel wide, in the picture's pixels
+    const QColor grey(128, 128, 128);
+    const QColor white(255, 255, 255);
+    for (const int x : {window->width() / 4, window->width() / 2, window->width() * 3 / 4}) {
+        SCOPED_TRACE(testing::Message() << "column " << x << " at " << ratio * 96 << " dpi");
+        // The runs of one colour down the column between the text and the buttons.
+        std::vector<std::pair<QColor, int>> runs;
+        for (int y = qCeil((above->geometry().bottom() + 1) * ratio);
+             y < qFloor(below->geometry().top() * ratio); ++y) {
+            const QColor color = picture.pixelColor(qFloor(x * ratio), y);
+            if (runs.empty() || runs.back().first != color) runs.emplace_back(color, 0);
+            ++runs.back().second;
+        }
+        const auto greyRun = std::find_if(runs.begin(), runs.end(),
+                                          [&](const auto& run) { return run.first == grey; });
+        ASSERT_NE(greyRun, runs.end()) << "no grey row";
+        ASSERT_NE(greyRun + 1, runs.end());
+        EXPECT_NEAR(greyRun->second, onePixel, 1);
+        EXPECT_EQ(greyRun[1].first, white) << "the row under the grey one is not white";
+        EXPECT_NEAR(greyRun[1].second, 2 * onePixel, 1);
+        EXPECT_EQ(std::count_if(runs.begin(), runs.end(),
+                                [&](const auto& run) { return run.first == grey; }),
+                  1);
+    }
+    about.Unload();
 }
 
 TEST_F(FormsLook, TheEditor) {

@@ -32,6 +32,7 @@ public:
     }
     // The file stays in place, but reading it fails with "Permission denied".
     void MakeUnreadable(const std::string& path) { unreadable_.insert(path); }
+    void MakeReadable(const std::string& path) { unreadable_.erase(path); }
     void MakeFolder(const std::string& path) { folders_.insert(path); }
     // A FIFO, a device or a socket by that name: reading it and writing over it fail with
     // `reason`; it can be moved and removed.

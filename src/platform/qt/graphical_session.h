@@ -18,4 +18,12 @@ bool GraphicalSessionAvailable(const QString& platformOption, const EnvironmentL
 // The one line for standard error when there is none.
 QString NoGraphicalSessionMessage();
 
+// Whether the display server Qt would use answers: an X server is connected to and greets (with
+// the session's authorization), a Wayland compositor's socket takes a connection. With several
+// platforms to try, one that answers is enough. Empty when one does, or when the platform needs
+// none; else the one line for standard error, naming the display that could not be reached (a
+// stale DISPLAY in a tmux or ssh session, a compositor that has ended). Qt would abort there.
+QString UnreachableDisplayMessage(const QString& platformOption,
+                                  const EnvironmentLookup& environment);
+
 }  // namespace ostrevane

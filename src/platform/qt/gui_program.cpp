@@ -29,19 +29,26 @@ std::string FindGuiProgram(const std::string& frontFolder) {
 }
 
 std::vector<std::string> GuiArguments(const GuiStart& start, int argc, const char* const argv[]) {
-    std::vector<std::string> arguments = {
-        argc > 0 ? argv[0] : kGuiProgramName, std::string(kMarker), start.frontFolder,
-        start.listFilePath, std::string(start.openEditor ? kEdit : kMenu)};
+    std::vector<std::string> arguments = {argc > 0 ? argv[0] : kGuiProgramName,
+                                          std::string(kMarker),
+                                          start.frontFolder,
+                                          start.listFilePath,
+                                          std::string(start.openEditor ? kEdit : kMenu),
+                                          std::to_string(start.lockDescriptor)};
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     return arguments;
 }
 
 std::optional<GuiStart> TakeGuiStart(int& argc, char* argv[]) {
-    constexpr int kTaken = 4;
+    constexpr int kTaken = 5;
     if (argc < 1 + kTaken || argv[1] != kMarker) return std::nullopt;
     const std::string_view request = argv[4];
     if (request != kEdit && request != kMenu) return std::nullopt;
-    GuiStart start{argv[2], argv[3], request == kEdit};
+    const std::string_view lock = argv[5];
+    if (lock.empty() || lock.size() > 9 || lock.find_first_not_of("0123456789") != lock.npos) {
+        return std::nullopt;
+    }
+    GuiStart start{argv[2], argv[3], request == kEdit, std::stoi(std::string(lock))};
     for (int i = 1 + kTaken; i <= argc; ++i) argv[i - kTaken] = argv[i];  // argv[argc] is null
     argc -= kTaken;
     return start;

@@ -25,6 +25,7 @@ struct GuiStart {
     std::string frontFolder;   // the folder of the program the user started
     std::string listFilePath;  // the list file, as the front found it
     bool openEditor = false;   // --edit: open the editor once started
+    int lockDescriptor = -1;   // the list's lock (running_copy_lock.h), taken by the front
 };
 
 // The GUI program's argument list: argv[0] as the user gave it (so the program keeps its name),

@@ -19,7 +19,9 @@
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 
+#include "platform/qt/form_combo_box.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_forms_runtime.h"
 #include "platform/qt/x11_window_state.h"
@@ -62,25 +64,33 @@ QFont ToQFont(const FontSpec& face) {
     return font;
 }
 
-// A straight line drawn in the coordinates of the widget it covers.
+// A straight line drawn in the coordinates of the widget it covers. A wide line is the band
+// that runs from the line's points down (or, for a steep line, to the right) by its width, as
+// the forms' own run time draws it: a pen centred on the line would cover rows above it too.
 class LineWidget : public QWidget {
 public:
     LineWidget(QWidget* parent, QLine line, QColor color, int width)
-        : QWidget(parent), line_(line), color_(color), width_(width) {
+        : QWidget(parent), band_(Band(line, width)), color_(color) {
         setAttribute(Qt::WA_TransparentForMouseEvents, false);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setPen(QPen(color_, width_, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(line_);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color_);
+        painter.drawPolygon(band_);
     }
 
 private:
-    QLine line_;
+    static QPolygon Band(QLine line, int width) {
+        const bool steep = std::abs(line.dy()) > std::abs(line.dx());
+        const QPoint across = steep ? QPoint(width, 0) : QPoint(0, width);
+        return QPolygon({line.p1(), line.p2(), line.p2() + across, line.p1() + across});
+    }
+
+    QPolygon band_;
     QColor color_;
-    int width_;
 };
 
 // The title bar a form draws itself where the display server leaves title bars to the program:
@@ -307,6 +317,7 @@ Label& QtForm::AddLabel(const LabelSpec& design, Frame* frame) {
     }
     Place(label, design.rect, frame, design.name);
     window_->ShieldClicks(label);
+    if (!design.labelFor.empty()) namingLabels_.emplace_back(label, design.labelFor);
     labels_.push_back(std::make_unique<QtLabel>(runtime_, label, design));
     return *labels_.back();
 }
@@ -340,6 +351,7 @@ ListBox& QtForm::AddListBox(const ListBoxSpec& design, Frame* frame) {
     list->setSortingEnabled(false);
     // Every row is one line of text: the view need not measure each of thousands of rows.
     list->setUniformItemSizes(true);
+    list->setAccessibleName(Q(design.accessibleName));
     Place(list, design.rect, frame, design.name);
     SetTabIndex(list, design.tabIndex);
     listBoxes_.push_back(std::make_unique<QtListBox>(EventGate(runtime_, loaded_), list));
@@ -347,7 +359,8 @@ ListBox& QtForm::AddListBox(const ListBoxSpec& design, Frame* frame) {
 }
 
 ComboBox& QtForm::AddComboBox(const ComboBoxSpec& design, Frame* frame) {
-    auto* combo = new QComboBox(ParentFor(frame));
+    InstallFormComboBoxAccessibility();
+    auto* combo = new FormComboBox(ParentFor(frame));
     combo->setEditable(false);
     for (const std::string& item : design.items) combo->addItem(Q(item));
     combo->setCurrentIndex(-1);
@@ -380,6 +393,7 @@ void QtForm::AddImage(const ImageSpec& design) {
         image->setPixmap(icon.pixmap(QSize(32, 32)));
         image->resize(32, 32);
     }
+    image->setAccessibleName(Q(design.accessibleName));
     window_->ShieldClicks(image);
 }
 
@@ -425,6 +439,7 @@ void QtForm::SetFocusTo(const std::string& controlName) { focusControl_ = contro
 void QtForm::PrepareToShow() {
     if (prepared_ || !window_) return;
     prepared_ = true;
+    NameControlsByTheirLabels();
     QWidget* previous = nullptr;
     for (const auto& [index, widget] : tabOrder_) {
         if (!widget) continue;
@@ -439,6 +454,20 @@ void QtForm::PrepareToShow() {
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
         window_->move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+}
+
+// A label's buddy is named by the label's caption for screen readers, which also hear what the
+// label labels; a caption without "&" gets no access key from it. A drop-down list's rows, which
+// take the focus while dropped down, are called as the box is.
+void QtForm::NameControlsByTheirLabels() {
+    for (const auto& [label, controlName] : namingLabels_) {
+        const auto it = widgets_.find(controlName);
+        if (!label || it == widgets_.end() || !it->second) continue;
+        label->setBuddy(it->second);
+        if (auto* combo = qobject_cast<QComboBox*>(it->second)) {
+            combo->view()->setAccessibleName(label->text());
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <map>
@@ -87,6 +88,7 @@ private:
     void SetTabIndex(QWidget* widget, int tabIndex);
     void PrepareToShow();
     void BringToFront();
+    void NameControlsByTheirLabels();
 
     QtFormsRuntime& runtime_;
     FormSpec design_;
@@ -104,6 +106,7 @@ private:
     std::vector<std::unique_ptr<FileOpenDialog>> dialogs_;
     std::map<std::string, QPointer<QWidget>> widgets_;
     std::multimap<int, QPointer<QWidget>> tabOrder_;
+    std::vector<std::pair<QPointer<QLabel>, std::string>> namingLabels_;  // label, its control
     std::string focusControl_;
     bool prepared_ = false;
 };

@@ -434,12 +434,14 @@ void ScrollingPopup::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-// One row on: the row above the window comes to its top, or the row under it to its bottom.
+// One row on: the window starts one row higher or lower. Bringing the row under the window to
+// its bottom instead would move the top by more than one row wherever the up arrow, which
+// appears with the first step, is taller than the room left under the last row.
 void ScrollingPopup::Scroll(Arrow arrow) {
     if (arrow == Arrow::Up && first_ > 0) {
         ShowFrom(first_ - 1);
     } else if (arrow == Arrow::Down && last_ < RowCount() - 1) {
-        ShowTo(last_ + 1);
+        ShowFrom(first_ + 1);
     } else {
         arrowTimer_.stop();
     }

@@ -1,51 +1,65 @@
 #pragma once
 
 #include <QByteArray>
-#include <QLocalServer>
-#include <QLockFile>
-#include <QString>
+#include <QSocketNotifier>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
-#include "platform/qt/instance_endpoint.h"
+#include "platform/qt/running_copy_lock.h"
+#include "platform/running_copy.h"
 
 namespace ostrevane {
 
-// One running copy of the program per user and list file. The first start holds a lock file and
-// listens on a local socket, both named from the user and the list file's canonical path, in the
-// user's runtime folder; a later start finds the lock held, hands its request to the running
-// copy over the socket and ends. A lock left by a copy that was killed is stale (its process is
-// gone) and is taken over, and so is the socket file it left behind. Only the same user can
-// connect, and a connection from anyone else is dropped unread.
+// The running copy's end of the request channel. The process holds the list's lock; it listens
+// on a local socket in a folder private to the user and writes the socket's path into the lock,
+// where later starts read it (hand_over.h). Only the same user's connections are taken.
+//
+// A connection has kRequestTime to send its request; the copy answers it and then waits up to
+// kConfirmationTime for the later start's "go" before it carries the request out. A connection
+// that idles is dropped, and when the process runs out of descriptors it keeps listening and
+// takes the waiting connections once some are free again.
 class SingleInstance {
 public:
-    explicit SingleInstance(const QString& listFilePath);
-    explicit SingleInstance(const InstanceEndpoint& endpoint);
+    static constexpr std::chrono::milliseconds kRequestTime{1000};
+    static constexpr std::chrono::milliseconds kConfirmationTime{3000};
+
+    // `lock` is held by this process; `listFilePath` names the list the copy runs for.
+    SingleInstance(std::unique_ptr<RunningCopyLock> lock, const std::string& listFilePath);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // True when this process is now the running copy; false when another one holds the lock.
-    bool TryToBeFirst();
-    // Hands `request` (one word) to the running copy and waits, at most `milliseconds`, for it to
-    // take it. A copy that is still starting is given that long to begin listening.
-    bool HandOver(const QByteArray& request, int milliseconds = 3000);
-    // Starts taking requests (the running copy, in its event loop); false when it cannot listen.
+    // Starts taking requests (in the event loop); false when it cannot listen anywhere.
     bool Listen();
-    // Raised in the event loop for each request taken, after the sender has been answered.
+    // Raised in the event loop for each request carried out, after the sender has been answered.
     std::function<void(const QByteArray& request)> RequestReceived;
 
-    // Where the socket and the lock live.
-    QString SocketPath() const { return socketPath_; }
-    QString LockPath() const { return lockPath_; }
+    // Where the socket is; empty before Listen.
+    const std::string& SocketPath() const { return socketPath_; }
 
 private:
-    void TakeConnection();
+    struct Connection {
+        std::unique_ptr<QSocketNotifier> reader;
+        std::unique_ptr<QObject> timer;
+        RequestChannel channel;
+    };
 
-    QString socketPath_;
-    QString lockPath_;
-    QLockFile lock_;
-    std::unique_ptr<QLocalServer> server_;
+    void Accept();
+    void Read(int fd);
+    void Expire(int fd);
+    // Feeds what `fd` has to the channel and acts on it; false when the connection is done.
+    bool Take(int fd, Connection& connection);
+    void Drop(int fd);
+
+    std::unique_ptr<RunningCopyLock> lock_;
+    std::string key_;
+    std::string socketPath_;
+    int listener_ = -1;
+    std::unique_ptr<QSocketNotifier> acceptor_;
+    std::map<int, Connection> connections_;
 };
 
 }  // namespace ostrevane

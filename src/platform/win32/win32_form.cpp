@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/win32/win32_forms_runtime.h"
@@ -173,6 +174,7 @@ Label& Win32Form::AddLabel(const LabelSpec& design, Frame* frame) {
         CreateChild("STATIC", design.caption, style, 0, design.rect, frame, design.name, -1);
     auto label = std::make_unique<Win32Label>(runtime_, window, design, Corner(frame));
     labelWindows_[window] = label.get();
+    if (!design.labelFor.empty()) namingLabels_.emplace_back(window, design.labelFor);
     labels_.push_back(std::move(label));
     return *labels_.back();
 }
@@ -219,9 +221,10 @@ TextBox& Win32Form::AddTextBox(const TextBoxSpec& design, Frame* frame) {
 }
 
 ListBox& Win32Form::AddListBox(const ListBoxSpec& design, Frame* frame) {
-    HWND window =
-        CreateChild("LISTBOX", "", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | LBS_HASSTRINGS,
-                    WS_EX_CLIENTEDGE, design.rect, frame, design.name, design.tabIndex);
+    // A list box draws no text of its own: its window text is only what screen readers call it.
+    HWND window = CreateChild("LISTBOX", design.accessibleName,
+                              LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | LBS_HASSTRINGS,
+                              WS_EX_CLIENTEDGE, design.rect, frame, design.name, design.tabIndex);
     SetFormFont(window);
     auto list = std::make_unique<Win32ListBox>(EventGate(runtime_, loaded_), window);
     controls_[window] = list.get();
@@ -262,8 +265,9 @@ void Win32Form::AddImage(const ImageSpec& design) {
         // A picture box that sizes itself to its picture: the icon's natural 32 pixels.
         rect.width = rect.height = static_cast<int>(32 * runtime_.TwipsPerPixelX());
     }
-    HWND window =
-        CreateChild("STATIC", "", SS_OWNERDRAW | SS_NOTIFY, 0, rect, nullptr, design.name, -1);
+    // Drawn by the form: the window text is only what screen readers say the picture shows.
+    HWND window = CreateChild("STATIC", design.accessibleName, SS_OWNERDRAW | SS_NOTIFY, 0, rect,
+                              nullptr, design.name, -1);
     RECT box{};
     GetClientRect(window, &box);
     auto image = std::make_unique<Image>();
@@ -313,20 +317,26 @@ HWND Win32Form::ControlWindow(const std::string& name) const {
 }
 
 // The Tab key follows the order of the child windows: the controls are put in the order of
-// their tab indexes, frames under everything so that the controls in them are drawn on top.
+// their tab indexes, frames under everything so that the controls in them are drawn on top. A
+// label that names a control comes right before it, which is where screen readers look for the
+// name of a control without text of its own; the Tab key passes over labels.
 void Win32Form::PrepareToShow() {
     if (prepared_) return;
     prepared_ = true;
+    constexpr UINT kOrderOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
     HWND previous = HWND_TOP;
     for (const auto& [index, control] : tabOrder_) {
-        SetWindowPos(control, previous, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        SetWindowPos(control, previous, 0, 0, 0, 0, kOrderOnly);
         previous = control;
     }
-    for (HWND frame : frameWindows_) {
-        SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    for (const auto& [label, controlName] : namingLabels_) {
+        HWND control = ControlWindow(controlName);
+        if (control == nullptr) continue;
+        HWND before = GetWindow(control, GW_HWNDPREV);
+        if (before == label) continue;
+        SetWindowPos(label, before ? before : HWND_TOP, 0, 0, 0, 0, kOrderOnly);
     }
+    for (HWND frame : frameWindows_) SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, kOrderOnly);
 }
 
 void Win32Form::FocusChosenControl() {
@@ -438,14 +448,23 @@ bool Win32Form::PreTranslateKey(const MSG& message) {
 void Win32Form::Paint() {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window_, &paint);
+    // A line is the band from its points down (a steep one: to the right) by its width; a pen
+    // that wide would be centred on the line and cover the rows above it too.
+    const HGDIOBJ previousPen = SelectObject(dc, GetStockObject(NULL_PEN));
     for (const Line& line : lines_) {
-        HPEN pen = CreatePen(PS_SOLID, line.width, line.color);
-        const HGDIOBJ previous = SelectObject(dc, pen);
-        MoveToEx(dc, line.from.x, line.from.y, nullptr);
-        LineTo(dc, line.to.x, line.to.y);
-        SelectObject(dc, previous);
-        DeleteObject(pen);
+        const bool steep = std::abs(line.to.y - line.from.y) > std::abs(line.to.x - line.from.x);
+        const POINT across{steep ? line.width : 0, steep ? 0 : line.width};
+        const POINT band[] = {line.from,
+                              line.to,
+                              {line.to.x + across.x, line.to.y + across.y},
+                              {line.from.x + across.x, line.from.y + across.y}};
+        HBRUSH brush = CreateSolidBrush(line.color);
+        const HGDIOBJ previousBrush = SelectObject(dc, brush);
+        Polygon(dc, band, 4);
+        SelectObject(dc, previousBrush);
+        DeleteObject(brush);
     }
+    SelectObject(dc, previousPen);
     EndPaint(window_, &paint);
 }
 

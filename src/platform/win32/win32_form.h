@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/event_gate.h"
@@ -106,6 +107,7 @@ private:
     std::map<std::string, HWND__*> named_;
     std::multimap<int, HWND__*> tabOrder_;
     std::vector<HWND__*> frameWindows_;
+    std::vector<std::pair<HWND__*, std::string>> namingLabels_;  // label, the control it names
     HWND__* toolTips_ = nullptr;
     Win32Button* defaultButton_ = nullptr;
     Win32Button* cancelButton_ = nullptr;

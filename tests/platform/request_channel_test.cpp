@@ -1,0 +1,51 @@
+// The running copy's end of the request channel: what it answers and what it carries out, and
+// the fuzzer's seed corpus (and anything it found and was added there) replayed through the same
+// property in the ordinary test run.
+
+#include <gtest/gtest.h>
+
+#include "request_channel_property.h"
+#include "support/corpus_replay.h"
+
+namespace ostrevane {
+namespace {
+
+TEST(RequestChannel, AnswersOkOnlyToAKnownTimelyRequestAndCarriesItOutOnlyWhenConfirmed) {
+    using R = RunningCopyRequest;
+    constexpr std::int64_t kNow = 5000;
+    const struct {
+        std::string bytes;
+        std::string answers;
+        std::optional<R> carriedOut;
+    } cases[] = {
+        {RequestLine(R::Menu, kNow) + "go\n", "ok\n", R::Menu},
+        {RequestLine(R::Edit, kNow + 1) + "go\n", "ok\n", R::Edit},
+        {RequestLine(R::Edit, kNow + 1), "ok\n", std::nullopt},
+        {RequestLine(R::Edit, kNow + 1) + "go", "ok\n", std::nullopt},
+        {RequestLine(R::Edit, kNow + 1) + "yes\n", "ok\n", std::nullopt},
+        {RequestLine(R::Menu, kNow - 1) + "go\n", "error late\n", std::nullopt},
+        {"exit 9999\ngo\n", "error unknown request\n", std::nullopt},
+        {"menu\ngo\n", "error malformed request\n", std::nullopt},
+        {"menu 12x\ngo\n", "error malformed request\n", std::nullopt},
+        {"menu  9999\ngo\n", "error malformed request\n", std::nullopt},
+        {"menu 9999\r\ngo\n", "error malformed request\n", std::nullopt},
+        {std::string(65, 'm'), "error request too long\n", std::nullopt},
+        {"menu 99", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const ChannelOutcome outcome = FeedChannel(c.bytes, "\x01\x03", kNow);
+        EXPECT_EQ(outcome.answers, c.answers) << c.bytes;
+        EXPECT_EQ(outcome.carriedOut, c.carriedOut) << c.bytes;
+        EXPECT_EQ(CheckRequestChannel(std::string(1, '\x05') + "\x01\x02\x03\x04\x05\x06\x07\x08" +
+                                      c.bytes),
+                  "")
+            << c.bytes;
+    }
+}
+
+TEST(RequestChannelCorpus, EverySeedKeepsTheChannelsPromises) {
+    ExpectEverySeedKeeps(OSTREVANE_REQUEST_CHANNEL_CORPUS, CheckRequestChannel);
+}
+
+}  // namespace
+}  // namespace ostrevane
