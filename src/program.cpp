@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <utility>
 
@@ -84,10 +83,9 @@ struct Program::Parts {
         if (std::exchange(editorWanted, false)) edit.Show();
         // Someone else's change of the list file is read again, and reaches the popup and the
         // editor, within a moment.
-        listFileWatcher = std::make_unique<ListFileWatcher>(
-            QFile::decodeName(QByteArray::fromStdString(module1.ListFilePath())), [this] {
-                if (trayForm.IsLoaded() && !runtime.HasEnded()) module1.ReloadIfChangedOnDisk();
-            });
+        listFileWatcher = std::make_unique<ListFileWatcher>(module1.ListFilePath(), [this] {
+            if (trayForm.IsLoaded() && !runtime.HasEnded()) module1.ReloadIfChangedOnDisk();
+        });
     }
 };
 
