@@ -101,13 +101,17 @@ Win32Label::~Win32Label() { runtime_.Forget(*this); }
 
 void Win32Label::Place() { runtime_.PlaceSoon(*this); }
 
-// Moves the window only when its pixels change.
+// Moves the window only when its pixels change. The label is drawn anew in its new box: the
+// system would otherwise copy its old pixels along, and a label that grew while it moved (the
+// splash's title) would keep strokes of its earlier sizes.
 void Win32Label::PlaceNow() {
     const std::array<int, 4> box{origin_.first + runtime_.ToPixels(left_),
                                  origin_.second + runtime_.ToPixels(top_), width_, height_};
     if (box == placed_) return;
     placed_ = box;
-    SetWindowPos(window_, nullptr, box[0], box[1], box[2], box[3], SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window_, nullptr, box[0], box[1], box[2], box[3],
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+    InvalidateRect(window_, nullptr, TRUE);
 }
 
 // An auto-size label's box follows its text and font. The edge its text is aligned to stays

@@ -34,9 +34,10 @@ COLORREF FromRgb(std::uint32_t rgb) {
 }
 
 DWORD StyleFor(const FormSpec& design) {
-    // A fixed border that the user cannot resize; with a title bar, the close box.
+    // A fixed border that the user cannot resize; with a title bar, the close box. Without one
+    // the dialog frame alone, with no caption.
     DWORD style = WS_POPUP | WS_CLIPSIBLINGS;
-    if (design.titleBar) style |= WS_CAPTION | WS_SYSMENU;
+    style |= design.titleBar ? WS_CAPTION | WS_SYSMENU : WS_DLGFRAME;
     return style;
 }
 
