@@ -411,6 +411,44 @@ TEST_F(Win32FormsTest, ALabelComesRightBeforeTheControlItNamesAndTheTabOrderStay
                                         window("lstPrograms"), window("cmdOK")}));
 }
 
+// The editor refills its list after every change, up to 32,767 rows: the box draws nothing while
+// it is filled, and once control is back in the event loop it shows its new rows and nothing of
+// the old ones.
+TEST_F(Win32FormsTest, ARefilledListBoxShowsItsNewRowsOnceBackInTheLoop) {
+    auto form = MakeForm();
+    ListBox& list = form->AddListBox({.name = "lstPrograms", .rect = {120, 120, 3000, 1500}});
+    for (const char* row : {"first", "second", "third"}) list.AddItem(row);
+    form->Show();
+    HWND window = form->ControlWindow("lstPrograms");
+    // Whether each of the first three rows shows any ink.
+    const auto inkedRows = [&] {
+        runtime.ProcessPendingMessages();
+        UpdateWindow(window);
+        const auto height = static_cast<int>(SendMessageA(window, LB_GETITEMHEIGHT, 0, 0));
+        RECT client;
+        GetClientRect(window, &client);
+        const COLORREF surface = GetSysColor(COLOR_WINDOW);
+        HDC dc = GetDC(window);
+        std::vector<bool> inked;
+        for (int row = 0; row < 3; ++row) {
+            bool ink = false;
+            for (int y = row * height; y < (row + 1) * height && !ink; ++y) {
+                for (int x = 0; x < client.right && !ink; ++x) ink = GetPixel(dc, x, y) != surface;
+            }
+            inked.push_back(ink);
+        }
+        ReleaseDC(window, dc);
+        return inked;
+    };
+    ASSERT_EQ(inkedRows(), (std::vector<bool>{true, true, true}));
+
+    list.Clear();
+    list.AddItem("only");
+    EXPECT_EQ(list.ListCount(), 1);
+    EXPECT_EQ(list.List(0), "only");
+    EXPECT_EQ(inkedRows(), (std::vector<bool>{true, false, false}));
+}
+
 // A line wider than a pixel lies below its coordinate: a grey line one pixel wide with a white
 // one two pixels wide on the next row leaves the grey row whole.
 TEST_F(Win32FormsTest, AWideLineExtendsBelowItsCoordinateAndLeavesTheLineAboveWhole) {

@@ -185,7 +185,20 @@ void Win32TextBox::Notify(int code) {
     if (code == EN_CHANGE && !writing_) gate_.Raise(Change);
 }
 
-void Win32ListBox::Clear() { SendMessageA(window_, LB_RESETCONTENT, 0, 0); }
+// A list is emptied to be filled again row by row (the editor's refill of up to 32,767 rows):
+// the box stops drawing until the handler that fills it is done. Drawing and the scroll bar
+// after every row would cost milliseconds each. The form turns drawing back on once the posted
+// message arrives, that is once control is back in an event loop.
+void Win32ListBox::Clear() {
+    SendMessageA(window_, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(window_, LB_RESETCONTENT, 0, 0);
+    PostMessageA(GetParent(window_), kRedrawListAgain, 0, reinterpret_cast<LPARAM>(window_));
+}
+
+void Win32ListBox::RedrawAgain() {
+    SendMessageA(window_, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+}
 
 void Win32ListBox::AddItem(const std::string& text) {
     SendMessageA(window_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ShownName(text).c_str()));

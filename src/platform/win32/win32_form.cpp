@@ -478,6 +478,12 @@ std::intptr_t Win32Form::HandleMessage(unsigned message, std::uintptr_t wParam,
             if (found != controls_.end()) found->second->Notify(HIWORD(wParam));
             return 0;
         }
+        case kRedrawListAgain: {
+            const auto found = controls_.find(reinterpret_cast<HWND>(lParam));
+            if (found == controls_.end()) return 0;
+            if (auto* list = dynamic_cast<Win32ListBox*>(found->second)) list->RedrawAgain();
+            return 0;
+        }
         case WM_CTLCOLORSTATIC: {
             HDC dc = reinterpret_cast<HDC>(wParam);
             const auto label = labelWindows_.find(reinterpret_cast<HWND>(lParam));
