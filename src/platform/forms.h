@@ -106,7 +106,7 @@ struct FormSpec {
     std::string caption;
     int clientWidth = 0;   // twips
     int clientHeight = 0;  // twips
-    bool titleBar = true;  // false: a borderless window with no caption or control menu
+    bool titleBar = true;  // false: a fixed dialog frame with no caption or control menu
     bool showInTaskbar = false;
     // Top-left corner of the client area in twips from the screen's top-left corner; the form
     // is centred on the screen when unset.

@@ -75,6 +75,23 @@ TEST_F(Win32FileSystemTest, AFailedWriteKeepsWhatWasThereAndSaysWhy) {
     EXPECT_FALSE(noFolder.error.empty());
 }
 
+// Wine would replace a read-only file and drop its mark, where Windows refuses: the layer
+// refuses on both, so the list is never rewritten behind the user's back.
+TEST_F(Win32FileSystemTest, AReadOnlyFileIsNeitherReplacedNorUnmarked) {
+    const std::string path = folder_.Path("Progams.lst");
+    WriteBytes(path, "kept");
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    const FileSystem::WriteResult refused = files_.WriteFileAtomically(path, "new");
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // so the folder can be removed
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, "the file is read-only");
+    EXPECT_EQ(ReadBytes(path), "kept");
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(NamesIn(folder_.Path()), std::vector<std::string>{"Progams.lst"});
+}
+
 TEST_F(Win32FileSystemTest, AMissingFileIsToldFromOneThatCannotBeRead) {
     const FileSystem::ReadResult missing =
         files_.ReadFile(folder_.Path("Progams.lst"), kMaxListFileBytes);

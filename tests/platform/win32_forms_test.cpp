@@ -202,6 +202,102 @@ TEST_F(Win32FormsTest, ALabelMovedStepByStepEndsWhereItWasMoved) {
 // A field hands back the exact bytes it was given (bytes of the ANSI code page, and past a NUL
 // it cannot show) until the user changes it; Change is raised once per write that changes the
 // text, inside the write, and for the user's edits.
+// A form without a title bar keeps a fixed dialog frame around its client area, and the client
+// area stays at the form's position.
+TEST_F(Win32FormsTest, AFormWithoutTitleBarHasAFixedDialogFrameAndNoCaption) {
+    auto form = runtime.CreateForm({.name = "frmBare",
+                                    .clientWidth = 3000,
+                                    .clientHeight = 1500,
+                                    .titleBar = false,
+                                    .position = std::pair{1065, 1740}});
+    form->Show();
+    HWND window = static_cast<Win32Form&>(*form).Window();
+    const auto style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
+    EXPECT_EQ(style & WS_CAPTION, static_cast<DWORD>(WS_DLGFRAME)) << "a frame, no caption";
+    EXPECT_EQ(style & (WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u);
+    RECT frame, client;
+    GetWindowRect(window, &frame);
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    EXPECT_EQ(origin.x, runtime.ToPixels(1065));
+    EXPECT_EQ(origin.y, runtime.ToPixels(1740));
+    EXPECT_EQ(client.right, runtime.ToPixels(3000));
+    EXPECT_LT(frame.left, origin.x);
+    EXPECT_LT(frame.top, origin.y);
+    EXPECT_GT(frame.right, origin.x + client.right);
+    EXPECT_GT(frame.bottom, origin.y + client.bottom);
+}
+
+// The splash's title grows a point at a time while it moves down. Each size must be drawn on a
+// cleared background: at the end the form shows the title as if drawn once at its last size,
+// and nothing of it outside the label's box.
+TEST_F(Win32FormsTest, ALabelGrownStepByStepLeavesNoStrokesOfItsEarlierSizes) {
+    struct Shot {
+        std::vector<COLORREF> pixels;  // the form's client area, row by row
+        int width = 0;
+        RECT label{};
+    };
+    const auto show = [&](bool stepByStep) {
+        auto form = runtime.CreateForm({.name = "frmGrow",
+                                        .clientWidth = 7305,
+                                        .clientHeight = 3720,
+                                        .titleBar = false,
+                                        .position = std::pair{1065, 1740},
+                                        .systemBackColor = 3});
+        Label& title = form->AddLabel({.name = "lblTitle",
+                                       .rect = {1320, 120, 5385, 765},
+                                       .caption = "Ostrevane",
+                                       .font = {"Arial", 32.25f, true},
+                                       .alignment = TextAlignment::Center,
+                                       .autoSize = true});
+        form->Show();
+        for (int size = stepByStep ? 1 : 32; size <= 32; ++size) {
+            runtime.Sleep(11);
+            title.SetFontSize(static_cast<float>(size));
+            title.SetTop(title.Top() + (stepByStep ? 37.0f : 37.0f * 32));
+        }
+        auto& shown = static_cast<Win32Form&>(*form);
+        Shot shot;
+        shot.label = PlaceOf(shown.ControlWindow("lblTitle"));
+        UpdateWindow(shown.Window());
+        RECT client;
+        GetClientRect(shown.Window(), &client);
+        shot.width = client.right;
+        HDC dc = GetDC(shown.Window());
+        for (int y = 0; y < client.bottom; ++y) {
+            for (int x = 0; x < client.right; ++x) shot.pixels.push_back(GetPixel(dc, x, y));
+        }
+        ReleaseDC(shown.Window(), dc);
+        return shot;
+    };
+    const Shot grown = show(true);
+    const Shot once = show(false);
+    ASSERT_EQ(grown.label.right - grown.label.left, once.label.right - once.label.left);
+    ASSERT_EQ(grown.label.bottom - grown.label.top, once.label.bottom - once.label.top);
+    const COLORREF surface = GetSysColor(COLOR_INACTIVECAPTION);
+    int strayOutside = 0;
+    int differentInside = 0;
+    int inked = 0;
+    for (std::size_t i = 0; i < grown.pixels.size(); ++i) {
+        const int x = static_cast<int>(i) % grown.width;
+        const int y = static_cast<int>(i) / grown.width;
+        const POINT at{x, y};
+        if (!PtInRect(&grown.label, at)) {
+            strayOutside += grown.pixels[i] != surface;
+            continue;
+        }
+        const int onceX = x - grown.label.left + once.label.left;
+        const int onceY = y - grown.label.top + once.label.top;
+        const auto j = static_cast<std::size_t>(onceY * once.width + onceX);
+        differentInside += grown.pixels[i] != once.pixels[j];
+        inked += once.pixels[j] != surface;
+    }
+    EXPECT_GT(inked, 0) << "the title is drawn";
+    EXPECT_EQ(strayOutside, 0) << "pixels of earlier sizes outside the title's box";
+    EXPECT_EQ(differentInside, 0) << "pixels inside the box that a single drawing has not";
+}
+
 TEST_F(Win32FormsTest, ATextBoxKeepsItsBytesAndRaisesChangeOncePerChange) {
     auto form = MakeForm();
     TextBox& box = form->AddTextBox({"txtName", {120, 120, 3000, 300}, 0});
@@ -314,6 +410,44 @@ TEST_F(Win32FormsTest, ALabelComesRightBeforeTheControlItNamesAndTheTabOrderStay
     }
     EXPECT_EQ(order, (std::vector<HWND>{window("cmdOK"), window("txtName"), window("Combo1"),
                                         window("lstPrograms"), window("cmdOK")}));
+}
+
+// The editor refills its list after every change, up to 32,767 rows: the box draws nothing while
+// it is filled, and once control is back in the event loop it shows its new rows and nothing of
+// the old ones.
+TEST_F(Win32FormsTest, ARefilledListBoxShowsItsNewRowsOnceBackInTheLoop) {
+    auto form = MakeForm();
+    ListBox& list = form->AddListBox({.name = "lstPrograms", .rect = {120, 120, 3000, 1500}});
+    for (const char* row : {"first", "second", "third"}) list.AddItem(row);
+    form->Show();
+    HWND window = form->ControlWindow("lstPrograms");
+    // Whether each of the first three rows shows any ink.
+    const auto inkedRows = [&] {
+        runtime.ProcessPendingMessages();
+        UpdateWindow(window);
+        const auto height = static_cast<int>(SendMessageA(window, LB_GETITEMHEIGHT, 0, 0));
+        RECT client;
+        GetClientRect(window, &client);
+        const COLORREF surface = GetSysColor(COLOR_WINDOW);
+        HDC dc = GetDC(window);
+        std::vector<bool> inked;
+        for (int row = 0; row < 3; ++row) {
+            bool ink = false;
+            for (int y = row * height; y < (row + 1) * height && !ink; ++y) {
+                for (int x = 0; x < client.right && !ink; ++x) ink = GetPixel(dc, x, y) != surface;
+            }
+            inked.push_back(ink);
+        }
+        ReleaseDC(window, dc);
+        return inked;
+    };
+    ASSERT_EQ(inkedRows(), (std::vector<bool>{true, true, true}));
+
+    list.Clear();
+    list.AddItem("only");
+    EXPECT_EQ(list.ListCount(), 1);
+    EXPECT_EQ(list.List(0), "only");
+    EXPECT_EQ(inkedRows(), (std::vector<bool>{true, false, false}));
 }
 
 // A line wider than a pixel lies below its coordinate: a grey line one pixel wide with a white

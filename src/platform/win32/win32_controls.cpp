@@ -101,13 +101,17 @@ Win32Label::~Win32Label() { runtime_.Forget(*this); }
 
 void Win32Label::Place() { runtime_.PlaceSoon(*this); }
 
-// Moves the window only when its pixels change.
+// Moves the window only when its pixels change. The label is drawn anew in its new box: the
+// system would otherwise copy its old pixels along, and a label that grew while it moved (the
+// splash's title) would keep strokes of its earlier sizes.
 void Win32Label::PlaceNow() {
     const std::array<int, 4> box{origin_.first + runtime_.ToPixels(left_),
                                  origin_.second + runtime_.ToPixels(top_), width_, height_};
     if (box == placed_) return;
     placed_ = box;
-    SetWindowPos(window_, nullptr, box[0], box[1], box[2], box[3], SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window_, nullptr, box[0], box[1], box[2], box[3],
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+    InvalidateRect(window_, nullptr, TRUE);
 }
 
 // An auto-size label's box follows its text and font. The edge its text is aligned to stays
@@ -181,7 +185,20 @@ void Win32TextBox::Notify(int code) {
     if (code == EN_CHANGE && !writing_) gate_.Raise(Change);
 }
 
-void Win32ListBox::Clear() { SendMessageA(window_, LB_RESETCONTENT, 0, 0); }
+// A list is emptied to be filled again row by row (the editor's refill of up to 32,767 rows):
+// the box stops drawing until the handler that fills it is done. Drawing and the scroll bar
+// after every row would cost milliseconds each. The form turns drawing back on once the posted
+// message arrives, that is once control is back in an event loop.
+void Win32ListBox::Clear() {
+    SendMessageA(window_, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(window_, LB_RESETCONTENT, 0, 0);
+    PostMessageA(GetParent(window_), kRedrawListAgain, 0, reinterpret_cast<LPARAM>(window_));
+}
+
+void Win32ListBox::RedrawAgain() {
+    SendMessageA(window_, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+}
 
 void Win32ListBox::AddItem(const std::string& text) {
     SendMessageA(window_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ShownName(text).c_str()));

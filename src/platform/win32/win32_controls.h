@@ -103,6 +103,9 @@ private:
     bool writing_ = false;
 };
 
+// Posted by a list box to its form when it was emptied; lParam: the list box's window.
+constexpr unsigned kRedrawListAgain = 0x8000 + 0x101;  // WM_APP + 0x101
+
 class Win32ListBox : public ListBox, public Win32Control {
 public:
     Win32ListBox(EventGate gate, HWND__* window) : gate_(std::move(gate)), window_(window) {}
@@ -114,6 +117,8 @@ public:
     int SelCount() const override { return ListIndex() >= 0 ? 1 : 0; }
     void SetListIndex(int row) override;
     void Notify(int code) override;
+    // Drawing back on after a refill, the whole box drawn anew.
+    void RedrawAgain();
 
 private:
     EventGate gate_;

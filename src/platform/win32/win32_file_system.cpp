@@ -92,6 +92,13 @@ FileSystem::ReadResult Win32FileSystem::ReadFile(const std::string& path, std::u
 
 FileSystem::WriteResult Win32FileSystem::WriteFileAtomically(const std::string& path,
                                                              const std::string& bytes) {
+    // Windows refuses to move a file over a read-only one, but Wine replaces it and drops the
+    // mark: the mark is checked here, so a read-only list is kept on both.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return {false, "the file is read-only"};
+    }
     // The new file is made in the target's folder, so the move is a rename on one disk.
     char temporaryPath[MAX_PATH];
     if (GetTempFileNameA(FolderOf(path).c_str(), "ost", 0, temporaryPath) == 0) {

@@ -34,9 +34,10 @@ COLORREF FromRgb(std::uint32_t rgb) {
 }
 
 DWORD StyleFor(const FormSpec& design) {
-    // A fixed border that the user cannot resize; with a title bar, the close box.
+    // A fixed border that the user cannot resize; with a title bar, the close box. Without one
+    // the dialog frame alone, with no caption.
     DWORD style = WS_POPUP | WS_CLIPSIBLINGS;
-    if (design.titleBar) style |= WS_CAPTION | WS_SYSMENU;
+    style |= design.titleBar ? WS_CAPTION | WS_SYSMENU : WS_DLGFRAME;
     return style;
 }
 
@@ -475,6 +476,12 @@ std::intptr_t Win32Form::HandleMessage(unsigned message, std::uintptr_t wParam,
         case WM_COMMAND: {
             const auto found = controls_.find(reinterpret_cast<HWND>(lParam));
             if (found != controls_.end()) found->second->Notify(HIWORD(wParam));
+            return 0;
+        }
+        case kRedrawListAgain: {
+            const auto found = controls_.find(reinterpret_cast<HWND>(lParam));
+            if (found == controls_.end()) return 0;
+            if (auto* list = dynamic_cast<Win32ListBox*>(found->second)) list->RedrawAgain();
             return 0;
         }
         case WM_CTLCOLORSTATIC: {
