@@ -488,20 +488,28 @@ TEST(Front, ADisplayThatDoesNotAnswerIsNamedInOneLine) {
     const std::string front = CopyFront(top, true);
     const std::string runtime = PrivateFolder(top, "runtime");
     close(BoundSocket(runtime + "/wayland-dead"));
+    // A display number far above those X servers pick for themselves, with no server's socket
+    // or lock: other tests may run X servers beside this one.
+    int number = 1000;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+           std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+        ++number;
+    }
+    const std::string dead = ":" + std::to_string(number);
     const struct {
         const char* what;
         std::map<std::string, std::string> environment;
         std::string message;
     } cases[] = {
-        {"no X server", {{"DISPLAY", ":97"}}, "cannot connect to the X display :97"},
+        {"no X server", {{"DISPLAY", dead}}, "cannot connect to the X display " + dead},
         {"X asked for, none there",
-         {{"DISPLAY", ":97"}, {"QT_QPA_PLATFORM", "xcb"}},
-         "cannot connect to the X display :97"},
+         {{"DISPLAY", dead}, {"QT_QPA_PLATFORM", "xcb"}},
+         "cannot connect to the X display " + dead},
         {"a compositor that ended",
          {{"WAYLAND_DISPLAY", "wayland-dead"}, {"QT_QPA_PLATFORM", "wayland"}},
          "cannot connect to the Wayland display wayland-dead"},
         {"neither answers",
-         {{"WAYLAND_DISPLAY", "wayland-dead"}, {"DISPLAY", ":97"}},
+         {{"WAYLAND_DISPLAY", "wayland-dead"}, {"DISPLAY", dead}},
          "cannot connect to the Wayland display wayland-dead"},
     };
     for (const auto& c : cases) {
