@@ -21,6 +21,10 @@
 
 namespace {
 
+// The program measured: the one built with the benchmark, or another build's given as the only
+// argument beside the benchmark's own (`popup_bench path/to/ostrevane`), to compare two builds.
+std::string program = OSTREVANE_EXECUTABLE;
+
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
@@ -137,7 +141,7 @@ void BM_PopupBesideBareTray(benchmark::State& state) {
             list << "\"Program " << i << "\",\"/usr/bin/true --entry " << i << "\",0\r\n";
         }
     }
-    session.StartProgram(OSTREVANE_EXECUTABLE);
+    session.StartProgram(program);
     session.StartOtherProgram({OSTREVANE_BARE_TRAY_APP});
     std::optional<ostrevane::e2e::WindowInfo> icon, bare;
     ostrevane::e2e::WaitUntil(
@@ -172,4 +176,11 @@ BENCHMARK(BM_PopupBesideBareTray)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (argc > 2) return 1;
+    if (argc == 2) program = argv[1];
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
