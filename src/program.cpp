@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include "platform/qt/linux_registry.h"
 #include "platform/qt/linux_shell.h"
 #include "platform/qt/list_file_watcher.h"
+#include "platform/qt/no_tray_notice.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_file_lookup.h"
 #include "platform/qt/qt_file_system.h"
@@ -49,7 +49,8 @@ struct Program::Parts {
     QtMessageBoxes boxes{app.Title};
     QtFileSystem files;
     QtWindowsFolder windowsFolder;
-    QtTray tray{runtime, icon, {}};
+    // Where no tray comes within a few seconds, the user is told how to reach the program.
+    QtTray tray{runtime, icon, {.noTrayCame = TellNoTrayShows}};
     LinuxShell shell;
     Module1 module1{{.files = files, .boxes = boxes, .windowsFolder = windowsFolder}, listFilePath};
     frmIcon trayForm{{.runtime = runtime,
@@ -82,10 +83,9 @@ struct Program::Parts {
         if (std::exchange(editorWanted, false)) edit.Show();
         // Someone else's change of the list file is read again, and reaches the popup and the
         // editor, within a moment.
-        listFileWatcher = std::make_unique<ListFileWatcher>(
-            QFile::decodeName(QByteArray::fromStdString(module1.ListFilePath())), [this] {
-                if (trayForm.IsLoaded() && !runtime.HasEnded()) module1.ReloadIfChangedOnDisk();
-            });
+        listFileWatcher = std::make_unique<ListFileWatcher>(module1.ListFilePath(), [this] {
+            if (trayForm.IsLoaded() && !runtime.HasEnded()) module1.ReloadIfChangedOnDisk();
+        });
     }
 };
 

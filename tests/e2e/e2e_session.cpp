@@ -206,7 +206,16 @@ void E2eSession::StartProgramInPlace(const fs::path& executable,
     for (const auto& [key, value] : environment) merged[key] = value;
     std::vector<std::string> command = {executable.string()};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    program_.Start(command, merged, artefacts_ / (name_ + "-program.log"));
+    const fs::path log = artefacts_ / (name_ + "-program.log");
+    std::error_code absent;
+    programLogStart_ = fs::exists(log) ? fs::file_size(log, absent) : 0;
+    program_.Start(command, merged, log);
+}
+
+std::string E2eSession::ProgramOutput() const {
+    std::ifstream in(artefacts_ / (name_ + "-program.log"), std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(programLogStart_));
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 E2eSession::SecondStart E2eSession::StartAgain(const std::vector<std::string>& arguments,

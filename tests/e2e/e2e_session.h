@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -109,6 +110,9 @@ public:
         return program_.WaitForExit(timeout);
     }
     void SignalProgram(int signalNumber) { program_.Signal(signalNumber); }
+    // What the program has written to its standard output and standard error since it was last
+    // started (its log in the artefact folder keeps earlier runs too).
+    std::string ProgramOutput() const;
 
     // Mapped windows with exactly this name, top-level or embedded.
     std::vector<WindowInfo> Windows(const std::string& name) const;
@@ -146,6 +150,7 @@ private:
     std::vector<pid_t> others_;
     ProgramProcess program_;
     std::filesystem::path programCopy_;
+    std::uintmax_t programLogStart_ = 0;
 };
 
 }  // namespace ostrevane::e2e

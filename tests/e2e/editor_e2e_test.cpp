@@ -293,5 +293,50 @@ TEST_F(EditorEndToEnd, OnADesktopEveryBoxBelongsToTheEditorAndGivesItTheFocusBac
     EXPECT_TRUE(session_->ProgramRunning());
 }
 
+// Asked for again, by a later start's --edit or by the popup's item, an editor that is
+// minimized or behind another program's window comes to the front with the keyboard, on a
+// window manager that holds back the focus of windows that ask for it themselves.
+TEST_F(EditorEndToEnd, AnEditorMinimizedOrBehindComesBackToTheFrontWithTheFocus) {
+    session_->StartWindowManager(E2eSession::WindowManager::Xfwm4);
+    session_->StartTray();
+    session_->StartOtherProgram({"xlogo"});
+    const auto other = session_->WaitForWindow("xlogo");
+    ASSERT_TRUE(other.has_value());
+    session_->StartProgram(OSTREVANE_EXECUTABLE);
+    OpenEditorFromThePopup();
+    const auto editor = WaitForEditor();
+    ASSERT_TRUE(editor.has_value());
+    ASSERT_TRUE(WaitUntil([&] { return session_->ActiveWindow() == editor->id; }, 5s));
+
+    struct Case {
+        const char* what;
+        bool minimized;
+        bool fromThePopup;
+    };
+    for (const Case& c :
+         {Case{"minimized, --edit", true, false}, Case{"behind, --edit", false, false},
+          Case{"minimized, the popup", true, true}, Case{"behind, the popup", false, true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.minimized) {
+            session_->Run({"xdotool", "windowminimize", editor->id});
+            ASSERT_TRUE(WaitUntil([&] { return !ProgramWindow(true).has_value(); }, 5s));
+        } else {
+            session_->Run({"xdotool", "windowactivate", other->id});
+            ASSERT_TRUE(WaitUntil([&] { return session_->ActiveWindow() == other->id; }, 5s));
+        }
+        if (c.fromThePopup) {
+            OpenEditorFromThePopup();
+        } else {
+            EXPECT_EQ(session_->StartAgain({"--edit"}).status, 0);
+        }
+        EXPECT_TRUE(WaitUntil([&] { return session_->ActiveWindow() == editor->id; }, 5s))
+            << "the focus is on " << session_->ActiveWindow() << ", not on the editor "
+            << editor->id;
+        EXPECT_TRUE(ProgramWindow(true).has_value()) << "the editor is not on the screen";
+        session_->Screenshot(std::string(c.minimized ? "minimized" : "behind") +
+                             (c.fromThePopup ? "-popup" : "-edit"));
+    }
+}
+
 }  // namespace
 }  // namespace ostrevane::e2e

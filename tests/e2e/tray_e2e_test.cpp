@@ -116,6 +116,45 @@ TEST_F(TrayEndToEnd, AnEntryWhoseProgramIsMissingShowsTheWarningTitledWithThePat
     EXPECT_TRUE(session_->TrayIcon("Ostrevane").has_value());
 }
 
+// What the popup opens while no window of the program is on screen, the modal About box and a
+// warning, belongs to no window: a window manager rejects a window transient for one that is
+// not mapped (Qt's hidden leader window).
+TEST_F(TrayEndToEnd, TheAboutBoxAndAWarningFromThePopupAreTransientForNoUnmappedWindow) {
+    session_->StartWindowManager();
+    session_->StartTray();
+    session_->StartProgram(OSTREVANE_EXECUTABLE);
+    const auto icon = WaitForIcon();
+    ASSERT_TRUE(icon.has_value());
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys;
+        std::string title;
+    };
+    for (const Case& c : {Case{"about", {"Up", "Up", "Return"}, "About Ostrevane"},
+                          Case{"warning", {"Down", "Down", "Down", "Return"}, MissingProgram()}}) {
+        SCOPED_TRACE(c.what);
+        OpenPopup(*icon);
+        session_->Keys(c.keys);
+        const auto shown = session_->WaitForWindow(c.title);
+        ASSERT_TRUE(shown.has_value());
+        session_->Screenshot(std::string(c.what) + "-open");
+        const std::string owner = session_->TransientFor(shown->id);
+        if (!owner.empty()) {
+            EXPECT_NE(session_->Run({"xwininfo", "-id", owner}).find("IsViewable"),
+                      std::string::npos)
+                << "transient for " << owner << ", which is not mapped";
+        }
+        if (c.what == std::string("about")) {
+            EXPECT_NE(session_->Property(shown->id, "_NET_WM_STATE").find("SKIP_TASKBAR"),
+                      std::string::npos)
+                << "the About box is listed in the task bar";
+        }
+        session_->Keys({"Return"});
+        EXPECT_TRUE(WaitUntil([&] { return session_->Windows(c.title).empty(); }));
+    }
+    EXPECT_TRUE(session_->ProgramRunning());
+}
+
 TEST_F(TrayEndToEnd, ExitRemovesTheIconAndEndsTheProgram) {
     session_->StartTray();
     session_->StartProgram(OSTREVANE_EXECUTABLE);

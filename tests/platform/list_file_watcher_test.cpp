@@ -3,11 +3,12 @@
 #include <unistd.h>
 
 #include <QEventLoop>
-#include <QFile>
-#include <QSaveFile>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -18,19 +19,18 @@
 namespace ostrevane {
 namespace {
 
-void WriteAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    ASSERT_TRUE(file.commit());
+// As a careful writer saves: a new file renamed over the old one.
+void WriteAtomically(const std::string& path, const std::string& bytes) {
+    std::ofstream(path + ".new", std::ios::binary) << bytes;
+    ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
 }
 
 class ListFileWatcherTest : public ::testing::Test {
 protected:
-    void Append(const QByteArray& bytes) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write(bytes);
+    void Append(const std::string& bytes) {
+        std::ofstream file(path, std::ios::binary | std::ios::app);
+        ASSERT_TRUE(file.is_open());
+        file << bytes;
     }
     // Makes each change in turn: each is seen once it settles, as one call.
     void ExpectEachSeenOnce(const std::vector<std::function<void()>>& changes) {
@@ -46,23 +46,30 @@ protected:
     }
 
     TempFolder folder;
-    QString path = QString::fromStdString((folder.Path() / "Progams.lst").string());
+    std::string path = (folder.Path() / "Progams.lst").string();
     int calls = 0;
 };
 
+// In a folder of any name: paths are bytes, whether or not they are UTF-8.
 TEST_F(ListFileWatcherTest, EveryKindOfChangeIsSeenOnceItSettles) {
-    WriteAtomically(path, "\"A\",\"a\",0\r\n");
-    ListFileWatcher watcher(path, [this] { ++calls; });
-    // Replaced atomically (twice: the watch on the file must follow the new one), written in
-    // place, removed, made again.
-    ExpectEachSeenOnce({
-        [&] { WriteAtomically(path, "\"B\",\"b\",0\r\n"); },
-        [&] { WriteAtomically(path, "\"C\",\"c\",0\r\n"); },
-        [&] { Append("\"D\",\"d\",0\r\n"); },
-        [&] { ASSERT_TRUE(QFile::remove(path)); },
-        [&] { WriteAtomically(path, "\"E\",\"e\",0\r\n"); },
-        [&] { Append("\"F\",\"f\",0\r\n"); },
-    });
+    for (const char* name : {"plain", "caf\xe9"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::create_directory(folder.Path() / name);
+        path = (folder.Path() / name / "Progams.lst").string();
+        calls = 0;
+        WriteAtomically(path, "\"A\",\"a\",0\r\n");
+        ListFileWatcher watcher(path, [this] { ++calls; });
+        // Replaced atomically (twice: the watch on the file must follow the new one), written in
+        // place, removed, made again.
+        ExpectEachSeenOnce({
+            [&] { WriteAtomically(path, "\"B\",\"b\",0\r\n"); },
+            [&] { WriteAtomically(path, "\"C\",\"c\",0\r\n"); },
+            [&] { Append("\"D\",\"d\",0\r\n"); },
+            [&] { ASSERT_EQ(std::remove(path.c_str()), 0); },
+            [&] { WriteAtomically(path, "\"E\",\"e\",0\r\n"); },
+            [&] { Append("\"F\",\"f\",0\r\n"); },
+        });
+    }
 }
 
 // The file replaced by a save lives on while something keeps it: another process that holds it
@@ -76,10 +83,8 @@ TEST_F(ListFileWatcherTest, TheListIsFollowedByItsNameWhileTheFileItReplacedLive
     };
     int held = -1;
     const std::vector<Case> cases = {
-        {"held open by another process",
-         [&] { held = open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC); }},
-        {"with a second hard link",
-         [&] { ASSERT_EQ(link(path.toLocal8Bit().constData(), other.c_str()), 0); }},
+        {"held open by another process", [&] { held = open(path.c_str(), O_RDONLY | O_CLOEXEC); }},
+        {"with a second hard link", [&] { ASSERT_EQ(link(path.c_str(), other.c_str()), 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

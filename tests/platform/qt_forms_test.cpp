@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
@@ -103,6 +104,51 @@ TEST_F(QtFormsTest, TheCloseBoxAsksTheOwnerAndTheWindowStays) {
     handle->close();
     EXPECT_EQ(requests, 1);
     EXPECT_TRUE(form->Visible());
+}
+
+// Where the display server leaves title bars to the program (Wayland without server-side
+// decorations), Qt's own would offer minimize and maximize buttons: a form draws its own, with
+// its caption and a close box only, above controls that stand where the design puts them.
+TEST_F(QtFormsTest, AFormThatDrawsItsTitleBarOffersOnlyTheCloseBox) {
+    for (const bool drawn : {false, true}) {
+        SCOPED_TRACE(drawn ? "drawn by the form" : "drawn by the window system");
+        runtime.SetFormsDrawTitleBars(drawn);
+        auto form = MakeForm();
+        form->AddButton({.name = "cmdOK", .rect = {300, 150, 1200, 450}, .caption = "OK"});
+        int requests = 0;
+        form->CloseRequested = [&] { ++requests; };
+        form->Show();
+        QWidget* window = Window(*form);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        const Qt::WindowFlags flags = window->windowFlags();
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(bool(flags & Qt::WindowCloseButtonHint), !drawn);
+        EXPECT_EQ(bool(flags & Qt::FramelessWindowHint), drawn);
+
+        auto* bar = window->findChild<QWidget*>("titleBar");
+        ASSERT_EQ(bar != nullptr, drawn);
+        const int top = drawn ? bar->height() : 0;
+        const float tpp = runtime.TwipsPerPixelX();
+        EXPECT_EQ(window->size(), QSize(qRound(3000 / tpp), qRound(1500 / tpp) + top));
+        EXPECT_EQ(Child(*form, "cmdOK")->mapTo(window, QPoint(0, 0)),
+                  QPoint(qRound(300 / tpp), qRound(150 / tpp) + top));
+        if (!drawn) continue;
+
+        const auto buttons = bar->findChildren<QAbstractButton*>();
+        ASSERT_EQ(buttons.size(), 1) << "a title bar with more than the close box";
+        form->SetCaption("Renamed");
+        EXPECT_EQ(bar->findChild<QLabel*>("titleBarCaption")->text(), "Renamed");
+        QTest::mouseClick(buttons.front(), Qt::LeftButton);
+        EXPECT_EQ(requests, 1) << "the close box did not ask the form";
+        EXPECT_TRUE(form->Visible());
+        // A click on the bar is no click on the form's surface.
+        int clicks = 0;
+        form->Click = [&] { ++clicks; };
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(10, bar->height() / 2));
+        EXPECT_EQ(clicks, 0);
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(5, top + 5));
+        EXPECT_EQ(clicks, 1);
+    }
 }
 
 TEST_F(QtFormsTest, AFormUnloadedInsideItsOwnHandlerRaisesNothingMore) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/no_tray_notice.h"
 #include "platform/qt/popup_chooser.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_forms_runtime.h"
@@ -48,6 +49,8 @@ protected:
         options.watchForTrays = [this](QObject&, std::function<void()> mayHaveAppeared) {
             trayMayHaveAppeared = std::move(mayHaveAppeared);
         };
+        options.noTrayCame = [this] { ++noTrayNotices; };
+        options.noTrayFor = std::chrono::milliseconds(150);
         tray = std::make_unique<QtTray>(runtime, ProgramIcon(), options);
         return *tray;
     }
@@ -100,6 +103,7 @@ protected:
     bool statusNotifierHost = false;
     bool xembedTray = false;
     int trayQueries = 0;
+    int noTrayNotices = 0;
     // What the desktop would call when a tray may have come.
     std::function<void()> trayMayHaveAppeared;
     std::unique_ptr<QtTray> tray;  // outlives the form, as in the program
@@ -338,6 +342,72 @@ TEST_F(QtTrayTest, TheFirstIconWaitsForATrayToAppearWithoutLookingForItMeanwhile
     EXPECT_NE(tray.Icons().Shell_NotifyIconA(NIM_DELETE, Record()), 0);
     EXPECT_EQ(tray.Icons().TrayIcon(pichook->hWnd(), 1), nullptr);
     EXPECT_EQ(tray.Icons().Shell_NotifyIconA(NIM_DELETE, Record()), 0);
+}
+
+TEST_F(QtTrayTest, WhenNoTrayComesTheUserIsToldOnceAndALaterTrayStillGetsTheIcon) {
+    QtTray& tray = MakeTray(true);
+    BuildForm(tray);
+    tray.Icons().Shell_NotifyIconA(NIM_ADD, Record());
+    QTest::qWait(50);
+    EXPECT_EQ(noTrayNotices, 0) << "told before the wait was over";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return noTrayNotices > 0; }, 2000));
+    // Neither waiting on nor an icon deleted and added again tells it a second time.
+    tray.Icons().Shell_NotifyIconA(NIM_DELETE, Record());
+    tray.Icons().Shell_NotifyIconA(NIM_ADD, Record());
+    QTest::qWait(400);
+    EXPECT_EQ(noTrayNotices, 1);
+
+    xembedTray = true;
+    trayMayHaveAppeared();
+    EXPECT_NE(tray.Icons().TrayIcon(pichook->hWnd(), 1), nullptr);
+    EXPECT_EQ(noTrayNotices, 1);
+}
+
+TEST_F(QtTrayTest, NobodyIsToldOfATrayThatIsThereOrComesInTime) {
+    struct Case {
+        const char* what;
+        bool hostAtStart;
+        bool trayComesSoon;
+        bool iconDeletedSoon;
+    };
+    for (const Case& c : {Case{"a host at start", true, false, false},
+                          Case{"a tray soon after", false, true, false},
+                          Case{"the icon deleted while it waits", false, false, true}}) {
+        SCOPED_TRACE(c.what);
+        form.reset();
+        tray.reset();
+        noTrayNotices = 0;
+        statusNotifierHost = c.hostAtStart;
+        xembedTray = false;
+        QtTray& made = MakeTray(true);
+        BuildForm(made);
+        made.Icons().Shell_NotifyIconA(NIM_ADD, Record());
+        QTest::qWait(50);
+        if (c.trayComesSoon) {
+            xembedTray = true;
+            trayMayHaveAppeared();
+        }
+        if (c.iconDeletedSoon) made.Icons().Shell_NotifyIconA(NIM_DELETE, Record());
+        QTest::qWait(400);
+        EXPECT_EQ(noTrayNotices, 0);
+    }
+}
+
+TEST(NoTrayNotice, SaysHowToReachTheProgramAndOnGnomeWhatShowsTheIcon) {
+    struct Case {
+        const char* desktops;
+        bool gnome;
+    };
+    for (const Case& c :
+         {Case{"GNOME", true}, Case{"ubuntu:GNOME", true}, Case{"gnome-classic:gnome", true},
+          Case{"XFCE", false}, Case{"GNOME-Flashback-Like", false}, Case{"", false}}) {
+        SCOPED_TRACE(c.desktops);
+        const NoTrayNotice notice = NoTrayNoticeFor(c.desktops);
+        EXPECT_NE(notice.summary.find("running"), std::string::npos);
+        EXPECT_NE(notice.body.find("start Ostrevane again"), std::string::npos);
+        EXPECT_NE(notice.body.find("\"ostrevane --menu\""), std::string::npos);
+        EXPECT_EQ(notice.body.find("AppIndicator extension") != std::string::npos, c.gnome);
+    }
 }
 
 TEST_F(QtTrayTest, AHostThatComesLateGetsTheIconWithThePopupAsItsMenu) {

@@ -1,52 +1,87 @@
 #include "platform/qt/list_file_watcher.h"
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <QFile>
-#include <QFileInfo>
+#include <unistd.h>
+#include <cerrno>
 #include <utility>
 
 namespace ostrevane {
 
-ListFileWatcher::ListFileWatcher(const QString& path, std::function<void()> changed)
-    : file_{path, {}}, folder_{QFileInfo(path).absolutePath(), {}}, changed_(std::move(changed)) {
+namespace {
+
+// What changes a file's bytes or its standing under its name, and what changes a folder's names.
+constexpr std::uint32_t kFileEvents =
+    IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF;
+constexpr std::uint32_t kFolderEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF;
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+ListFileWatcher::ListFileWatcher(std::string path, std::function<void()> changed)
+    : file_{std::move(path), kFileEvents},
+      folder_{FolderOf(file_.path), kFolderEvents},
+      changed_(std::move(changed)),
+      inotify_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMilliseconds);
     connect(&settle_, &QTimer::timeout, this, &ListFileWatcher::Settled);
-    const auto soon = [this] {
-        // The watch moves to whatever now has the name before anything else can change it.
-        Watch();
-        if (running_) {
-            changedMeanwhile_ = true;
-        } else {
-            settle_.start();
-        }
-    };
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, soon);
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, soon);
+    // Without inotify (no descriptors left, a kernel without it) the list is simply not
+    // followed; it is still read again before every save.
+    if (inotify_ < 0) return;
+    notifier_ = std::make_unique<QSocketNotifier>(inotify_, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &ListFileWatcher::EventsArrived);
     Watch();
 }
 
-std::optional<ListFileWatcher::FileId> ListFileWatcher::IdOf(const QString& path) {
+ListFileWatcher::~ListFileWatcher() {
+    notifier_.reset();
+    if (inotify_ >= 0) ::close(inotify_);
+}
+
+std::optional<ListFileWatcher::FileId> ListFileWatcher::IdOf(const std::string& path) {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
     return FileId{info.st_dev, info.st_ino};
 }
 
 void ListFileWatcher::Watch() {
-    Follow(folder_, watcher_.directories());
-    Follow(file_, watcher_.files());
+    if (inotify_ < 0) return;
+    Follow(folder_);
+    Follow(file_);
 }
 
 // inotify watches a file, not a name. A file replaced by a rename stays watched while anything
 // keeps it (another hard link, a process that holds it open), and changes to the file that now
 // has the name would go unseen; so the watch is moved whenever the name names another file.
-void ListFileWatcher::Follow(Followed& followed, const QStringList& watched) {
+void ListFileWatcher::Follow(Followed& followed) {
     const std::optional<FileId> now = IdOf(followed.path);
-    const bool watching = watched.contains(followed.path);
-    if (watching && now && now == followed.id) return;
-    if (watching) watcher_.removePath(followed.path);
+    if (followed.watch >= 0 && now && now == followed.id) return;
+    // A watch whose file is gone was ended by the kernel already; removing it again only fails.
+    if (followed.watch >= 0) ::inotify_rm_watch(inotify_, followed.watch);
+    followed.watch = -1;
     followed.id = now;
-    if (now) watcher_.addPath(followed.path);
+    if (now) followed.watch = ::inotify_add_watch(inotify_, followed.path.c_str(), followed.events);
+}
+
+void ListFileWatcher::EventsArrived() {
+    // Which event it was does not matter: every one is a reason to look again.
+    alignas(inotify_event) char events[4096];
+    while (::read(inotify_, events, sizeof events) > 0 || errno == EINTR) {
+    }
+    // The watch moves to whatever now has the name before anything else can change it.
+    Watch();
+    if (running_) {
+        changedMeanwhile_ = true;
+    } else {
+        settle_.start();
+    }
 }
 
 void ListFileWatcher::Settled() {

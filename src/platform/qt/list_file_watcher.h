@@ -1,25 +1,31 @@
 #pragma once
 
 #include <sys/types.h>
-#include <QFileSystemWatcher>
-#include <QString>
-#include <QStringList>
+#include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 
 namespace ostrevane {
 
 // Says when the list file may have been changed by someone else (a hand edit, a sync tool, a
-// second machine on a shared home), without polling: inotify through QFileSystemWatcher, on the
-// file and on its folder. The list is followed by its name: replacing a file atomically (as every
-// careful writer does) shows in the folder, and the watch then moves to the file that now has the
-// name, even while the old one lives on. A burst of events is
-// taken as one, a moment after the last; the callback is not entered again while it runs (it may
-// show a message box), and what happened meanwhile is looked at once it returns.
+// second machine on a shared home), without polling: inotify on the file and on its folder, on
+// paths as bytes, so a list in a folder whose name is not UTF-8 is followed too. The list is
+// followed by its name: replacing a file atomically (as every careful writer does) shows in the
+// folder, and the watch then moves to the file that now has the name, even while the old one
+// lives on. A burst of events is taken as one, a moment after the last; the callback is not
+// entered again while it runs (it may show a message box), and what happened meanwhile is looked
+// at once it returns.
 class ListFileWatcher : public QObject {
 public:
-    ListFileWatcher(const QString& path, std::function<void()> changed);
+    ListFileWatcher(std::string path, std::function<void()> changed);
+    ~ListFileWatcher() override;
+    ListFileWatcher(const ListFileWatcher&) = delete;
+    ListFileWatcher& operator=(const ListFileWatcher&) = delete;
 
     static constexpr int kSettleMilliseconds = 150;
 
@@ -29,22 +35,26 @@ private:
         ino_t inode = 0;
         bool operator==(const FileId&) const = default;
     };
-    // A path and the file it named when its watch was set.
+    // A path, the file it named when its watch was set, and that watch (-1: none).
     struct Followed {
-        QString path;
+        std::string path;
+        std::uint32_t events = 0;
         std::optional<FileId> id;
+        int watch = -1;
     };
 
     // The file a path names now; none when there is nothing by that name.
-    static std::optional<FileId> IdOf(const QString& path);
+    static std::optional<FileId> IdOf(const std::string& path);
     void Watch();
-    void Follow(Followed& followed, const QStringList& watched);
+    void Follow(Followed& followed);
+    void EventsArrived();
     void Settled();
 
     Followed file_;
     Followed folder_;
     std::function<void()> changed_;
-    QFileSystemWatcher watcher_;
+    int inotify_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
     QTimer settle_;
     bool running_ = false;
     bool changedMeanwhile_ = false;

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +14,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +24,7 @@
 #include "platform/qt/form_combo_box.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_forms_runtime.h"
+#include "platform/qt/x11_window_state.h"
 
 namespace ostrevane {
 
@@ -87,6 +91,47 @@ private:
 
     QPolygon band_;
     QColor color_;
+};
+
+// The title bar a form draws itself where the display server leaves title bars to the program:
+// the caption and a close box, which is all a form asks for. The close box asks the form, as the
+// window system's would; dragging the bar moves the window.
+class DrawnTitleBar : public QWidget {
+public:
+    DrawnTitleBar(QWidget& window, int width) : QWidget(&window) {
+        setObjectName(QStringLiteral("titleBar"));
+        setAutoFillBackground(true);
+        QPalette shade = palette();
+        shade.setColor(QPalette::Window, shade.color(QPalette::Window).darker(115));
+        setPalette(shade);
+        auto* caption = new QLabel(window.windowTitle(), this);
+        caption->setObjectName(QStringLiteral("titleBarCaption"));
+        caption->setTextFormat(Qt::PlainText);
+        QFont bold = QGuiApplication::font();
+        bold.setBold(true);
+        caption->setFont(bold);
+        auto* close = new QToolButton(this);
+        close->setObjectName(QStringLiteral("titleBarClose"));
+        close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+        close->setAutoRaise(true);
+        close->setFocusPolicy(Qt::NoFocus);
+        close->setToolTip(QStringLiteral("Close"));
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(8, 2, 2, 2);
+        layout->addWidget(caption, 1);
+        layout->addWidget(close);
+        connect(&window, &QWidget::windowTitleChanged, caption, &QLabel::setText);
+        connect(close, &QToolButton::clicked, &window, &QWidget::close);
+        setGeometry(0, 0, width, std::max(24, sizeHint().height()));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        QWindow* native = window()->windowHandle();
+        if (event->button() == Qt::LeftButton && native != nullptr) native->startSystemMove();
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
 };
 
 }  // namespace
@@ -174,12 +219,21 @@ bool FormWindow::RaiseKeyPress(QKeyEvent* event) {
 QtForm::QtForm(QtFormsRuntime& runtime, const FormSpec& design)
     : runtime_(runtime), design_(design), loaded_(std::make_shared<bool>(true)) {
     window_ = new FormWindow(EventGate(runtime_, loaded_), *this, design.keyPreview);
-    window_->setWindowFlags(FlagsFor(design));
+    drawsTitleBar_ = design.titleBar && runtime_.FormsDrawTitleBars();
+    window_->setWindowFlags(WindowFlags(true));
     window_->setWindowTitle(Q(design.caption));
     window_->setObjectName(Q(design.name));
     window_->setFont(ToQFont(design.font));
-    window_->setFixedSize(runtime_.ToPixels(static_cast<float>(design.clientWidth)),
-                          runtime_.ToPixels(static_cast<float>(design.clientHeight)));
+    const int width = runtime_.ToPixels(static_cast<float>(design.clientWidth));
+    const int height = runtime_.ToPixels(static_cast<float>(design.clientHeight));
+    int top = 0;
+    if (drawsTitleBar_) {
+        // The controls stand on a surface below the bar, at the places the design gives them.
+        top = (new DrawnTitleBar(*window_, width))->height();
+        surface_ = new QWidget(window_);
+        surface_->setGeometry(0, top, width, height);
+    }
+    window_->setFixedSize(width, height + top);
     if (design.programIcon) window_->setWindowIcon(runtime_.ProgramIcon());
     if (design.systemBackColor) {
         QPalette palette = window_->palette();
@@ -199,9 +253,22 @@ QtForm::~QtForm() {
     runtime_.ReleaseMemoryWhenNoFormIsShown();
 }
 
+Qt::WindowFlags QtForm::WindowFlags(bool owned) const {
+    Qt::WindowFlags flags = FlagsFor(design_);
+    // A form shown modally while none of the program's windows is active is never a tool window.
+    if (!owned && (flags & Qt::WindowType_Mask).toInt() == Qt::Tool) {
+        flags = (flags & ~Qt::WindowFlags(Qt::WindowType_Mask)) | Qt::Window;
+    }
+    // Qt drops the frameless hint from a window that asks for a title or a close box.
+    if (drawsTitleBar_) flags = (flags & Qt::WindowType_Mask) | Qt::FramelessWindowHint;
+    return flags;
+}
+
+QWidget* QtForm::Surface() const { return surface_ ? surface_.data() : window_.data(); }
+
 QWidget* QtForm::ParentFor(Frame* frame) const {
     if (auto* qtFrame = dynamic_cast<QtFrame*>(frame)) return qtFrame->Widget();
-    return window_;
+    return Surface();
 }
 
 void QtForm::Place(QWidget* widget, const TwipsRect& rect, Frame*, const std::string& name) {
@@ -304,7 +371,7 @@ ComboBox& QtForm::AddComboBox(const ComboBoxSpec& design, Frame* frame) {
 }
 
 Frame& QtForm::AddFrame(const FrameSpec& design) {
-    auto* box = new QGroupBox(Q(design.caption), window_);
+    auto* box = new QGroupBox(Q(design.caption), Surface());
     Place(box, design.rect, nullptr, design.name);
     box->setFocusPolicy(Qt::NoFocus);
     frames_.push_back(std::make_unique<QtFrame>(box));
@@ -312,7 +379,7 @@ Frame& QtForm::AddFrame(const FrameSpec& design) {
 }
 
 void QtForm::AddImage(const ImageSpec& design) {
-    auto* image = new QLabel(window_);
+    auto* image = new QLabel(Surface());
     const QIcon& icon = runtime_.ProgramIcon();
     if (design.stretch) {
         QSize largest(32, 32);
@@ -340,7 +407,7 @@ void QtForm::AddLine(const LineSpec& design) {
                             QPoint(std::max(x1, x2), std::max(y1, y2)))
                           .adjusted(-pad, -pad, pad, pad);
     const QPoint origin = box.topLeft();
-    auto* line = new LineWidget(window_, QLine(QPoint(x1, y1) - origin, QPoint(x2, y2) - origin),
+    auto* line = new LineWidget(Surface(), QLine(QPoint(x1, y1) - origin, QPoint(x2, y2) - origin),
                                 FromRgb(design.color), design.widthPixels);
     line->setGeometry(box);
     line->setObjectName(Q(design.name));
@@ -407,9 +474,8 @@ void QtForm::NameControlsByTheirLabels() {
 void QtForm::Show() {
     if (!window_) return;
     PrepareToShow();
-    if (window_->isVisible()) {  // a form already shown is brought forward
-        window_->raise();
-        window_->activateWindow();
+    if (window_->isVisible()) {
+        BringToFront();
         return;
     }
     window_->show();
@@ -420,20 +486,46 @@ void QtForm::Show() {
     }
 }
 
+// A form already shown that the user asks for again comes to the front with the keyboard,
+// minimized or behind another window.
+void QtForm::BringToFront() {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // A Wayland client can neither raise nor un-minimize its window, and it learns nothing of
+        // a minimize the compositor did; compositors give the focus to a window that is new. So a
+        // window that does not have the focus is shown anew, with what it holds.
+        if (window_->isActiveWindow()) return;
+        window_->hide();
+        window_->show();
+        window_->activateWindow();
+        return;
+    }
+    // X11: mapping a minimized window again is how a client un-minimizes it.
+    if (window_->isMinimized())
+        window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->raise();
+    window_->activateWindow();
+}
+
 void QtForm::ShowModal() {
     if (!window_) return;
     PrepareToShow();
     auto it = widgets_.find(focusControl_);
     if (it != widgets_.end() && it->second) it->second->setFocus();
-    window_->setWindowModality(Qt::ApplicationModal);
     // A modal form belongs to the program's active window, if one is: it stays above it and the
     // focus goes back to it when the form closes.
     // Only the window system is told: the form's window stays Qt's own top-level widget.
     QPointer<QWidget> owner = QApplication::activeWindow();
     if (owner == window_ || (owner && !owner->isVisible())) owner = nullptr;
+    // With no owner the form is an ordinary window: on X11 Qt makes a tool window that has no
+    // owner transient for its hidden leader window, which window managers reject as invalid.
+    // It is kept out of the task bar as the form asks.
+    const Qt::WindowFlags flags = WindowFlags(owner != nullptr);
+    if (window_->windowFlags() != flags) window_->setWindowFlags(flags);
+    window_->setWindowModality(Qt::ApplicationModal);
     window_->winId();  // makes the native window, so that it can be given its owner
-    if (owner && window_->windowHandle()) {
-        window_->windowHandle()->setTransientParent(owner->windowHandle());
+    if (QWindow* native = window_->windowHandle()) {
+        native->setTransientParent(owner ? owner->windowHandle() : nullptr);
+        if (!owner && !design_.showInTaskbar && design_.titleBar) KeepOutOfTaskbar(*native);
     }
     // The form may be unloaded while the loop runs; nothing of it is touched afterwards.
     QPointer<FormWindow> window = window_;

@@ -78,16 +78,24 @@ public:
     QWidget* Window() const { return window_; }
 
 private:
+    // The window's flags for the design; `owned`: shown with one of the program's windows as
+    // its owner.
+    Qt::WindowFlags WindowFlags(bool owned) const;
+    // What the controls stand on: the window, or the part of it below a title bar of its own.
+    QWidget* Surface() const;
     QWidget* ParentFor(Frame* frame) const;
     void Place(QWidget* widget, const TwipsRect& rect, Frame* frame, const std::string& name);
     void SetTabIndex(QWidget* widget, int tabIndex);
     void PrepareToShow();
+    void BringToFront();
     void NameControlsByTheirLabels();
 
     QtFormsRuntime& runtime_;
     FormSpec design_;
     std::shared_ptr<bool> loaded_;
     QPointer<FormWindow> window_;
+    bool drawsTitleBar_ = false;
+    QPointer<QWidget> surface_;
     std::vector<std::unique_ptr<Label>> labels_;
     std::vector<std::unique_ptr<CommandButton>> buttons_;
     std::vector<std::unique_ptr<TextBox>> textBoxes_;

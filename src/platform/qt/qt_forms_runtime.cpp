@@ -20,8 +20,13 @@
 
 #include "platform/qt/qt_display_events.h"
 #include "platform/qt/qt_form.h"
+#include "platform/qt/wayland_decorations.h"
 
 namespace ostrevane {
+
+bool QtFormsRuntime::FormsDrawTitleBars() const {
+    return formsDrawTitleBars_.value_or(ProgramDrawsTitleBars());
+}
 
 QtFormsRuntime::QtFormsRuntime(QIcon programIcon) : programIcon_(std::move(programIcon)) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/forms.h"
@@ -28,6 +29,12 @@ public:
 
     bool TaskVisible() const { return taskVisible_; }
     const QIcon& ProgramIcon() const { return programIcon_; }
+    // Whether forms with a title bar draw it themselves (close only): where the display server
+    // leaves it to the program (Wayland without server-side decorations), and Qt's own would
+    // offer minimize and maximize buttons the forms do not have. Asked of the display when the
+    // first such form is made, unless set.
+    bool FormsDrawTitleBars() const;
+    void SetFormsDrawTitleBars(bool drawn) { formsDrawTitleBars_ = drawn; }
     int ToPixels(float twips) const;
 
     // Asks for the text to be laid out in this font during the next Sleep, when the thread would
@@ -49,6 +56,7 @@ private:
     QIcon programIcon_;
     float twipsPerPixelX_ = 15.0f;
     bool taskVisible_ = true;
+    std::optional<bool> formsDrawTitleBars_;
     bool ended_ = false;
     int frameMilliseconds_ = 16;
     QElapsedTimer sinceRepaint_;

@@ -148,6 +148,12 @@ int QtMessageBoxes::MsgBox(const std::string& prompt, int buttons,
     if (owner && !owner->isVisible()) owner = nullptr;  // a form being unloaded
     // Made on the heap: should the owner go while the box is open, the box goes with it.
     QPointer<QMessageBox> box = new QMessageBox(owner);
+    // A box of its own is an ordinary window: on X11 Qt makes a dialog with no owner transient
+    // for its hidden leader window, which window managers reject as invalid.
+    if (!owner) {
+        box->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowCloseButtonHint);
+    }
     box->setTextFormat(Qt::PlainText);  // a path or a name must never be read as markup
     box->setWindowTitle(FittingTitle(title.value_or(applicationTitle_)));
     switch (buttons) {

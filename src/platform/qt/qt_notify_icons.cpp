@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -67,6 +68,10 @@ QtNotifyIcons::QtNotifyIcons(const QtTrayState& state, QIcon programIcon, QtTray
     if (!options_.xembedTrayPresent) options_.xembedTrayPresent = XEmbedTrayPresent;
     if (!options_.watchForTrays) options_.watchForTrays = WatchForTrays;
     trayLooked_ = !options_.waitForTray;
+    noTrayTimer_ = new QTimer(this);
+    noTrayTimer_->setSingleShot(true);
+    noTrayTimer_->setTimerType(Qt::CoarseTimer);
+    connect(noTrayTimer_, &QTimer::timeout, this, [this] { NoTrayCame(); });
     // Icons on XEmbed trays are windows Qt creates again whenever a tray starts, so their mouse
     // events are picked up for the whole application.
     QCoreApplication::instance()->installEventFilter(this);
@@ -97,6 +102,9 @@ std::int32_t QtNotifyIcons::Shell_NotifyIconA(std::uint32_t dwMessage, const NOT
         } else if (!trayWatch_) {
             trayWatch_ = std::make_unique<QObject>();
             options_.watchForTrays(*trayWatch_, [this] { LookForTray(); });
+            if (!noTrayTold_ && options_.noTrayCame) {
+                noTrayTimer_->start(options_.noTrayFor);
+            }
             LookForTray();
         }
         return 1;
@@ -109,7 +117,10 @@ std::int32_t QtNotifyIcons::Shell_NotifyIconA(std::uint32_t dwMessage, const NOT
             shown->deleteLater();
         }
         icons_.erase(found);
-        if (icons_.empty()) trayWatch_.reset();
+        if (icons_.empty()) {
+            trayWatch_.reset();
+            noTrayTimer_->stop();
+        }
         return 1;
     }
     return 0;
@@ -122,8 +133,15 @@ void QtNotifyIcons::LookForTray() {
     // Deleted from the event loop: this may run inside one of the watch's own signals.
     trayWatch_.release()->deleteLater();
     trayLooked_ = true;
+    noTrayTimer_->stop();
     statusNotifier_ = statusNotifier;
     for (auto& [key, icon] : icons_) ShowIcon(key.first, icon);
+}
+
+void QtNotifyIcons::NoTrayCame() {
+    if (trayLooked_ || icons_.empty() || noTrayTold_ || state_.runtime.HasEnded()) return;
+    noTrayTold_ = true;
+    options_.noTrayCame();
 }
 
 void QtNotifyIcons::ShowIcon(HWND target, Icon& icon) {

@@ -14,6 +14,7 @@
 #include "platform/qt/qt_tray_state.h"
 
 class QSystemTrayIcon;
+class QTimer;
 
 namespace ostrevane {
 
@@ -61,6 +62,7 @@ private:
     };
 
     void LookForTray();
+    void NoTrayCame();
     void ShowIcon(HWND target, Icon& icon);
     void Deliver(HWND hWnd, int mouseMessage);
     void DeliverLater(HWND hWnd, int mouseMessage);
@@ -72,6 +74,9 @@ private:
     bool statusNotifier_ = false;
     // Owns the watch for a tray while icons wait for one; deleted once one is there.
     std::unique_ptr<QObject> trayWatch_;
+    // Runs while the first icon waits for a tray; the user is told at most once.
+    QTimer* noTrayTimer_ = nullptr;
+    bool noTrayTold_ = false;
     std::map<std::pair<HWND, std::uint32_t>, Icon> icons_;
 };
 

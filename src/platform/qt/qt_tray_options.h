@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -20,6 +21,11 @@ struct QtTrayOptions {
     // the pointer. By default so on Wayland, where a client opens no popup that no click on one
     // of its windows asked for.
     std::optional<bool> popupAsWindow;
+    // Called once in the layer's life when the first icon has waited `noTrayFor` and no tray has
+    // come: the user is told how to reach the program without one. Nothing when empty. A tray
+    // that comes later still gets the icon.
+    std::function<void()> noTrayCame;
+    std::chrono::milliseconds noTrayFor{5000};
 };
 
 }  // namespace ostrevane
