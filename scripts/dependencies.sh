@@ -20,7 +20,7 @@ OSTREVANE_PACKAGE_PACKAGES=(
 # StatusNotifierItem host, a screen grabber, a virtual keyboard and Qt's Wayland platform; the
 # accessibility bus the screen-reader test reads the program's windows from.
 OSTREVANE_TEST_PACKAGES=(
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libxcb-xtest0-dev
     ccache
     xvfb xauth trayer xdotool x11-utils x11-apps xfwm4 openbox imagemagick dbus-daemon at-spi2-core
     desktop-file-utils appstream mandoc lintian

@@ -157,7 +157,9 @@ void ChooseFromNextPopup(const QString& caption, QPointer<QWidget>* popup = null
     });
 }
 
-TEST_F(QtTrayTest, ThePopupGivesItsWindowBackAndACommandChosenFromItMayUnloadTheForm) {
+// The popup's window goes when it closes; its fonts stay, since making them again for every
+// popup took most of the time from the click to the popup on screen.
+TEST_F(QtTrayTest, ThePopupGivesItsWindowBackKeepsItsFontsAndACommandChosenMayUnloadTheForm) {
     QtTray& tray = MakeTray(false);
     BuildForm(tray);
     int chosen = 0;
@@ -168,6 +170,8 @@ TEST_F(QtTrayTest, ThePopupGivesItsWindowBackAndACommandChosenFromItMayUnloadThe
     EXPECT_EQ(chosen, 1);
     ASSERT_NE(shown, nullptr);
     EXPECT_FALSE(shown->testAttribute(Qt::WA_WState_Created)) << "the closed popup kept its window";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runtime.MemoryReleases(), 0) << "the closed popup dropped the fonts";
 
     // Shown again; this time the command unloads the tray form, menu and all, while the popup
     // is still on its way back.

@@ -23,9 +23,10 @@ void QtTrayPopup::Show(QtMenu& menu) {
     if (!widget) return;
     widget->exec(at);
     if (runtime_.HasEnded()) return;
-    // The popup's window and fonts are not kept while the program idles in the tray.
+    // The popup's window is not kept while the program idles in the tray. Its fonts are: made
+    // again for every popup (the font match, the glyphs, the shaping), they took most of the time
+    // from the button's release to the popup on screen, for the two faces of one size it holds.
     if (widget) ReleaseMenuWindow(*widget);
-    runtime_.ReleaseMemoryWhenNoFormIsShown();
 }
 
 // The popup's items in a window of their own. The chosen item's command runs after the window

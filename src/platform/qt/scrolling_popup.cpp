@@ -129,7 +129,10 @@ void ScrollingPopup::Layout(int first) {
     ShowFrom(std::clamp(first, 0, RowCount() - 1));
 }
 
-// The row's height as the menu lays it out (its items have no icons).
+// The row's height as the menu lays it out (its items have no icons). The style makes a menu
+// item's height from the font's and its own margins, never from the text's width, so the text is
+// not measured here: laying out each row's text cost more than the rest of opening the popup,
+// and the menu measures the shown rows' text once more anyway.
 int ScrollingPopup::RowHeight(int row) {
     int& height = heights_[static_cast<std::size_t>(row)];
     if (height != 0) return height;
@@ -138,11 +141,7 @@ int ScrollingPopup::RowHeight(int row) {
     initStyleOption(&option, action);
     QSize size(2, 2);
     if (!action->isSeparator() || !action->text().isEmpty()) {
-        QString text = action->text();
-        if (const qsizetype tab = text.indexOf(u'\t'); tab >= 0) text.truncate(tab);
-        const QRect bounds = option.fontMetrics.boundingRect(
-            QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, text);
-        size = QSize(bounds.width(), std::max(option.fontMetrics.height(), fontMetrics().height()));
+        size = QSize(0, std::max(option.fontMetrics.height(), fontMetrics().height()));
     }
     height =
         std::max(1, style()->sizeFromContents(QStyle::CT_MenuItem, &option, size, this).height());
