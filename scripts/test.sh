@@ -59,7 +59,9 @@ setsid -w nice -n 19 bash -euo pipefail -c \
     >"$beside_log" 2>&1 &
 beside=$!
 trap 'kill -- -"$beside" 2>/dev/null || true' EXIT
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+# A test that hangs fails after ten minutes instead of holding the run; the end-to-end tests set
+# shorter times of their own.
+ctest --test-dir build/test --output-on-failure --timeout 600 -j "$jobs"
 stage "clang-tidy, the sanitizers' build and the fuzz targets' build (begun beside the tests)"
 if ! wait "$beside"; then
     cat "$beside_log"
@@ -72,9 +74,9 @@ grep -vE '^\[[0-9]+/[0-9]+\] ' "$beside_log" | tail -n 20
 stage "Unit and Qt tests under the sanitizers"
 # Qt and the system libraries it loads keep some allocations until exit by design; leaks are
 # looked for in the unit and Linux-layer tests, which start no Qt GUI application.
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize --output-on-failure -j "$jobs" \
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize --output-on-failure --timeout 600 -j "$jobs" \
     -L '^(unit|linux)$'
-ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -L qt
+ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build/sanitize --output-on-failure --timeout 600 -j "$jobs" -L qt
 
 stage "Fuzz targets, built with clang, side by side for a bounded time each"
 fuzz_seconds=${OSTREVANE_FUZZ_SECONDS:-60}

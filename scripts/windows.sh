@@ -13,4 +13,4 @@ cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_
     -DCMAKE_BUILD_TYPE=Release -DOSTREVANE_WERROR=ON
 cmake --build build/windows
 xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
-    ctest --test-dir build/windows --output-on-failure -j "$(nproc)"
+    ctest --test-dir build/windows --output-on-failure --timeout 600 -j "$(nproc)"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -145,6 +146,11 @@ std::size_t OpenDescriptors() {
 // dropped after a second, the waiting ones are taken, and afterwards it holds as many
 // descriptors as before.
 TEST(HandOver, TheCopyKeepsListeningWhenItRunsOutOfDescriptors) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' run time opens descriptors of its own to check memory (a pipe for each
+    // look at an object's type), so with none left it reports objects that are fine as broken.
+    GTEST_SKIP() << "running out of descriptors is tested in the build without sanitizers";
+#endif
     ListeningCopy running;
     const std::string path = running.copy->SocketPath();
     // Both children are made before the limit is lowered, which leaves no descriptor to spare.
@@ -152,8 +158,11 @@ TEST(HandOver, TheCopyKeepsListeningWhenItRunsOutOfDescriptors) {
     ASSERT_EQ(pipe(idlersReady), 0);
     ASSERT_EQ(pipe(go), 0);
     ASSERT_EQ(pipe(answer), 0);
+    // The children end with the test, however it ends: one left behind would keep the test's
+    // output open and its runner waiting.
     const pid_t idler = fork();
     if (idler == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         for (int i = 0; i < 30; ++i) {
             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
             sockaddr_un address{};
@@ -167,6 +176,7 @@ TEST(HandOver, TheCopyKeepsListeningWhenItRunsOutOfDescriptors) {
     }
     const pid_t client = fork();
     if (client == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         char byte = 0;
         if (read(go[0], &byte, 1) != 1) _exit(1);
         const bool taken = HandOverToRunningCopy(path, RunningCopyRequest::Edit, 10s).result ==
