@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include "e2e/e2e_session.h"
 #include "e2e/wayland_programs.h"
@@ -7,9 +10,12 @@
 namespace ostrevane::e2e {
 namespace {
 
-// The editor asked for by a later start that a launcher gave an activation token: the running
-// copy's editor window takes the focus with that token, on a compositor that gives the program's
-// new windows no focus by itself (sway told not to, while another program's window has it).
+namespace fs = std::filesystem;
+
+// A start that a launcher gave an activation token: the window the start brings up (the running
+// copy's editor or chooser, a first start's splash) takes the focus with that token, on a
+// compositor that gives the program's new windows no focus by itself (sway told not to, while
+// another program's window has it).
 class ActivationOnWayland : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -18,11 +24,16 @@ protected:
                                                     ArtefactFolder());
         session_->StartOtherWindow();
         ASSERT_TRUE(session_->WaitForWindow("Flower", 0, 20s)) << "no other window";
-        session_->StartProgram(ProgramUnderTest());
+        ASSERT_TRUE(session_->SwayCommand("no_focus [app_id=\"ostrevane\"]"));
+    }
+
+    // The program started, with its launcher's `environment`, past its splash.
+    void StartProgramAndWaitForTheTrayForm(
+        const std::map<std::string, std::string>& environment = {}) {
+        session_->StartProgram(ProgramUnderTest(), environment);
         ASSERT_TRUE(WaitUntil([&] { return ProgramWindow().has_value(); }, 20s)) << "no splash";
         ASSERT_TRUE(WaitUntil([&] { return !ProgramWindow().has_value(); }, 20s))
             << "the splash stayed";
-        ASSERT_TRUE(session_->SwayCommand("no_focus [app_id=\"ostrevane\"]"));
     }
 
     // The program's window on the output, if it shows one (the splash, the editor, the chooser).
@@ -47,6 +58,7 @@ protected:
 };
 
 TEST_F(ActivationOnWayland, TheLaterStartsTokenGivesTheEditorTheFocusShownAndBroughtBack) {
+    StartProgramAndWaitForTheTrayForm();
     ASSERT_TRUE(session_->SwayCommand("focus_on_window_activation focus"));
     const std::string token = session_->ActivationToken();
     ASSERT_FALSE(token.empty()) << "sway gave no activation token";
@@ -63,6 +75,7 @@ TEST_F(ActivationOnWayland, TheLaterStartsTokenGivesTheEditorTheFocusShownAndBro
 }
 
 TEST_F(ActivationOnWayland, TheLaterStartsTokenGivesTheChooserTheFocus) {
+    StartProgramAndWaitForTheTrayForm();
     ASSERT_TRUE(session_->SwayCommand("focus_on_window_activation focus"));
     StartAgain("--menu", session_->ActivationToken());
     ASSERT_TRUE(WaitUntil([&] { return ProgramWindow().has_value(); }, 10s)) << "no chooser";
@@ -72,6 +85,7 @@ TEST_F(ActivationOnWayland, TheLaterStartsTokenGivesTheChooserTheFocus) {
 // A compositor that turns activations into a request for attention (sway's default) marks the
 // editor so, and one given no token leaves the new window as it placed it, without the focus.
 TEST_F(ActivationOnWayland, WithoutTheFocusTheEditorAsksForAttention) {
+    StartProgramAndWaitForTheTrayForm();
     Edit("");
     ASSERT_TRUE(WaitUntil([&] { return ProgramWindow().has_value(); }, 10s)) << "no editor";
     EXPECT_FALSE(GetsTheFocus());
@@ -81,6 +95,33 @@ TEST_F(ActivationOnWayland, WithoutTheFocusTheEditorAsksForAttention) {
     Edit(session_->ActivationToken());
     EXPECT_TRUE(WaitUntil([&] { return ProgramWindow() && ProgramWindow()->urgent; }, 5s))
         << "the editor was not marked as wanting attention";
+}
+
+// A first start's token is its splash's; the programs the running copy starts do not inherit it.
+// Qt's Wayland platform does this by itself: it takes the token out of the environment and
+// activates the first window with it.
+TEST_F(ActivationOnWayland, AFirstStartsTokenGoesToItsSplashAndNotToTheProgramsItStarts) {
+    const fs::path marker = session_->Root() / "token.seen";
+    const fs::path script = session_->Root() / "token.sh";
+    std::ofstream(script) << "#!/bin/sh\necho \"${XDG_ACTIVATION_TOKEN-none}\" > \""
+                          << marker.string() << "\"\n";
+    chmod(script.c_str(), 0755);
+    std::ofstream(session_->AppFolder() / "Progams.lst", std::ios::binary)
+        << "\"Token\",\"" << script.string() << "\",0\r\n";
+    ASSERT_TRUE(session_->SwayCommand("focus_on_window_activation focus"));
+
+    session_->StartProgram(ProgramUnderTest(),
+                           {{"XDG_ACTIVATION_TOKEN", session_->ActivationToken()}});
+    EXPECT_TRUE(GetsTheFocus()) << "the splash did not take the focus with the token";
+    ASSERT_TRUE(WaitUntil([&] { return !ProgramWindow().has_value(); }, 20s));
+
+    StartAgain("--menu", session_->ActivationToken());
+    ASSERT_TRUE(GetsTheFocus()) << "no chooser with the focus";
+    session_->Keys({"Return"});
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(marker); })) << "the entry did not start";
+    std::string seen;
+    std::getline(std::ifstream(marker), seen);
+    EXPECT_EQ(seen, "none");
 }
 
 }  // namespace
