@@ -20,6 +20,7 @@
 #include "platform/qt/qt_session_end.h"
 #include "platform/qt/qt_tray.h"
 #include "platform/qt/qt_windows_folder.h"
+#include "platform/qt/wayland_activation.h"
 #include "platform/running_copy.h"
 #include "screens/frm_about.h"
 #include "screens/frm_splash.h"
@@ -125,9 +126,10 @@ void Program::Start(bool openEditor) {
     parts_->splash.Load();
 }
 
-void Program::TakeRequest(const std::string& request) {
+void Program::TakeRequest(const std::string& request, const std::string& activationToken) {
     Parts& p = *parts_;
     if (p.runtime.HasEnded()) return;
+    HandOverActivation(activationToken);
     const auto taken = RequestFromWord(request);
     if (taken == RunningCopyRequest::Edit) {
         // Before the tray form has taken over, the editor opens right after it.

@@ -22,8 +22,9 @@ public:
     // opens once the tray form has taken over.
     void Start(bool openEditor = false);
     // A request a second start handed over: "menu" opens the popup at the pointer, as a click on
-    // the icon would; "edit" opens the list editor. Anything else is ignored.
-    void TakeRequest(const std::string& request);
+    // the icon would; "edit" opens the list editor. Anything else is ignored. The window it
+    // brings up is activated with `activationToken`, the second start's, when it has one.
+    void TakeRequest(const std::string& request, const std::string& activationToken = {});
 
     frmIcon& TrayForm();
 
