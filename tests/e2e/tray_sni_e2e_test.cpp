@@ -285,7 +285,9 @@ TEST_F(TrayStatusNotifierEndToEnd, HandEditsOfTheListFileReachTheMenuWithinTwoSe
 }
 
 // A panel that starts long after the program (a slow login), and one that restarts: the item
-// reaches the host within two seconds each time.
+// reaches the host within two seconds each time. The program follows the bus rather than polling
+// it, so nothing in it changes with the wait; the wait outlasts the splash and the time after
+// which the program tells the user that no tray has come, the last things it does on a timer.
 TEST_F(TrayStatusNotifierEndToEnd, AHostThatComesLateOrComesBackGetsTheItem) {
     bus_->unregisterService(kWatcher);
     session_->StartProgram(OSTREVANE_EXECUTABLE);
@@ -294,7 +296,7 @@ TEST_F(TrayStatusNotifierEndToEnd, AHostThatComesLateOrComesBackGetsTheItem) {
             QCoreApplication::processEvents();
             return false;
         },
-        90s);
+        15s);
     ASSERT_TRUE(session_->ProgramRunning());
     ASSERT_TRUE(watcher_.items.isEmpty());
 
