@@ -6,9 +6,9 @@
 # (OSTREVANE_FUZZ_SECONDS, 60 by default), and last cross-builds the Windows program and runs its
 # tests under Wine.
 #
-# The end-to-end tests run one at a time and spend most of their time waiting on X servers and
-# the programs they start, so the work that needs no screen runs beside them at the lowest
-# priority: clang-tidy, then the sanitizers' build and the fuzz targets' build.
+# The end-to-end tests spend most of their time waiting on X servers and the programs they start,
+# so the work that needs no screen runs beside them at the lowest priority: clang-tidy, then the
+# sanitizers' build and the fuzz targets' build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/dependencies.sh
@@ -60,8 +60,9 @@ setsid -w nice -n 19 bash -euo pipefail -c \
 beside=$!
 trap 'kill -- -"$beside" 2>/dev/null || true' EXIT
 # A test that hangs fails after ten minutes instead of holding the run; the end-to-end tests set
-# shorter times of their own.
-ctest --test-dir build/test --output-on-failure --timeout 600 -j "$jobs"
+# shorter times of their own. They spend most of their time waiting on the servers and programs
+# they start, so twice as many tests as processors run at once.
+ctest --test-dir build/test --output-on-failure --timeout 600 -j "$((jobs * 2))"
 stage "clang-tidy, the sanitizers' build and the fuzz targets' build (begun beside the tests)"
 if ! wait "$beside"; then
     cat "$beside_log"
