@@ -259,11 +259,11 @@ TEST_F(QtFormsTest, AWindowNeverExposedHoldsUpOnlyTheFirstPauseAndNotForLong) {
     EXPECT_GE(firstTook, std::chrono::milliseconds(400)) << "the pause did not wait for the window";
     EXPECT_LT(firstTook, std::chrono::seconds(3)) << "the wait for the window is not bounded";
 
-    // The rest of an animation's pauses do not wait for it again.
+    // The rest of an animation's pauses do not wait for it again: waiting as the first did, the
+    // 31 would take at least 12 s; the bound leaves room for a loaded machine.
     const auto rest = Clock::now();
     for (int pause = 0; pause < 31; ++pause) runtime.Sleep(1);
-    EXPECT_LT(Clock::now() - rest, std::chrono::milliseconds(400))
-        << "every pause waited for the window";
+    EXPECT_LT(Clock::now() - rest, std::chrono::seconds(3)) << "every pause waited for the window";
 }
 
 // The program may be told to end before its event loop has started: the loop must still end.
