@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <csignal>
 
+#include "e2e/core_application.h"
 #include "e2e/e2e_fixture.h"
 
 namespace ostrevane::e2e {
@@ -95,12 +96,7 @@ MenuNode ReadNode(const QDBusArgument& argument) {
 
 class TrayStatusNotifierEndToEnd : public EndToEndTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tray_sni_e2e_test";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureCoreApplication(); }
 
     void SetUp() override {
         const std::string address = session_->StartSessionBus();
