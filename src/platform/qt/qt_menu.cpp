@@ -70,6 +70,7 @@ QMenu* QtMenu::PreparePopup(const QPoint& at) {
 }
 
 void QtMenu::PrepareToPopUp(const QPoint& at) {
+    if (popup_ && popup_->isVisible()) return;  // its rows are not changed under the user
     QMenu* popup = PreparePopup(at);
     popup->ensurePolished();
     popup->sizeHint();
