@@ -4,6 +4,7 @@
 OSTREVANE_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev libxcb1-dev libwayland-dev
+    libfontconfig-dev
     fonts-liberation2
 )
 # What the Debian package needs beyond the build: dpkg-shlibdeps (dpkg-dev), which CPack runs on

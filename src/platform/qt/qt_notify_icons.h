@@ -65,6 +65,7 @@ private:
     void NoTrayCame();
     void ShowIcon(HWND target, Icon& icon);
     void Deliver(HWND hWnd, int mouseMessage);
+    void PreparePopup(HWND hWnd, const QEvent& press);
     void DeliverLater(HWND hWnd, int mouseMessage);
 
     const QtTrayState& state_;
