@@ -153,10 +153,68 @@ void Win32MenuItem::SetVisible(bool visible) {
     }
 }
 
-Win32Menu::Win32Menu(const Win32FormsRuntime& runtime)
-    : runtime_(runtime), menu_(CreatePopupMenu()) {}
+namespace {
 
-Win32Menu::~Win32Menu() { DestroyMenu(menu_); }
+std::unordered_map<::HMENU, Win32Menu*>& Menus() {
+    static std::unordered_map<::HMENU, Win32Menu*> menus;
+    return menus;
+}
+
+}  // namespace
+
+Win32Menu::Win32Menu(const Win32FormsRuntime& runtime)
+    : runtime_(runtime), menu_(CreatePopupMenu()) {
+    Menus()[menu_] = this;
+}
+
+Win32Menu::~Win32Menu() {
+    Menus().erase(menu_);
+    DestroyMenu(menu_);
+}
+
+Win32Menu* Win32Menu::FromHandle(::HMENU handle) {
+    const auto found = Menus().find(handle);
+    return found == Menus().end() ? nullptr : found->second;
+}
+
+std::vector<PopupEntry> Win32Menu::Entries() const {
+    std::vector<PopupEntry> entries;
+    entries.reserve(shownCount_);
+    for (const auto& item : items_) {
+        if (item->visible_) entries.push_back({item->id_, item->caption_});
+    }
+    return entries;
+}
+
+int Win32Menu::DefaultPosition() const {
+    int position = 0;
+    for (const auto& item : items_) {
+        if (!item->visible_) continue;
+        if (item.get() == default_) return position;
+        ++position;
+    }
+    return -1;
+}
+
+int Win32Menu::SetDefault(unsigned item, bool byPosition) {
+    const Win32MenuItem* named = nullptr;
+    if (byPosition) {
+        unsigned position = 0;
+        for (const auto& candidate : items_) {
+            if (!candidate->visible_) continue;
+            if (position++ == item) {
+                named = candidate.get();
+                break;
+            }
+        }
+    } else if (const auto found = byId_.find(static_cast<std::uint16_t>(item));
+               item <= 0xFFFF && found != byId_.end()) {
+        named = found->second->get();
+    }
+    default_ = named;
+    if (mirrored_) return ::SetMenuDefaultItem(menu_, item, byPosition ? TRUE : FALSE);
+    return named ? 1 : 0;
+}
 
 MenuItem& Win32Menu::AddItem(const MenuItemSpec& design) { return Insert(design, items_.end()); }
 
@@ -179,7 +237,8 @@ void Win32Menu::RemoveItem(const MenuItem& item) {
     if (place == places_.end()) return;
     const auto at = place->second;
     Win32MenuItem& removed = **at;
-    if (removed.visible_) RemoveMenu(menu_, removed.id_, MF_BYCOMMAND);
+    if (removed.visible_) TakeOutOfMenu(removed);
+    if (default_ == &removed) default_ = nullptr;
     freeIds_.push_back(removed.id_);
     byId_.erase(removed.id_);
     places_.erase(place);
@@ -199,32 +258,63 @@ std::uint16_t Win32Menu::NewId() {
 
 // The item goes in right before the next shown item after it, or at the end.
 void Win32Menu::PutIntoMenu(Items::iterator item) {
-    Win32MenuItem& shown = **item;
-    ShownItem look(shown.caption_);
-    MENUITEMINFOA info{};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_ID | MIIM_STATE;
-    info.wID = shown.id_;
-    info.fState = shown.state_;
-    look.Describe(info);
+    ++shownCount_;
+    if (!mirrored_) return;
+    if (shownCount_ > kMirroredItems) {
+        Unmirror();
+        return;
+    }
     auto next = std::next(item);
     while (next != items_.end() && !(*next)->visible_) ++next;
     if (next != items_.end()) {
-        InsertMenuItemA(menu_, (*next)->id_, FALSE, &info);
+        InsertIntoSystemMenu(**item, (*next)->id_, false);
     } else {
-        InsertMenuItemA(menu_, static_cast<UINT>(GetMenuItemCount(menu_)), TRUE, &info);
+        InsertIntoSystemMenu(**item, static_cast<UINT>(GetMenuItemCount(menu_)), true);
     }
 }
 
 void Win32Menu::TakeOutOfMenu(Win32MenuItem& item) {
+    --shownCount_;
+    if (mirrored_) {
+        RemoveMenu(menu_, item.id_, MF_BYCOMMAND);
+    } else if (shownCount_ <= kMirroredItems) {
+        // `item` is still in the list, marked hidden or about to be removed: Mirror skips it.
+        const bool wasVisible = item.visible_;
+        item.visible_ = false;
+        Mirror();
+        item.visible_ = wasVisible;
+    }
+}
+
+void Win32Menu::InsertIntoSystemMenu(const Win32MenuItem& item, unsigned place, bool byPosition) {
+    ShownItem look(item.caption_);
     MENUITEMINFOA info{};
     info.cbSize = sizeof info;
-    info.fMask = MIIM_STATE;
-    if (GetMenuItemInfoA(menu_, item.id_, FALSE, &info)) item.state_ = info.fState;
-    RemoveMenu(menu_, item.id_, MF_BYCOMMAND);
+    info.fMask = MIIM_ID | MIIM_STATE;
+    info.wID = item.id_;
+    info.fState = &item == default_ ? MFS_DEFAULT : 0;
+    look.Describe(info);
+    InsertMenuItemA(menu_, place, byPosition ? TRUE : FALSE, &info);
+}
+
+// The system's menu takes every shown item again, in order.
+void Win32Menu::Mirror() {
+    mirrored_ = true;
+    UINT position = 0;
+    for (const auto& item : items_) {
+        if (item->visible_) InsertIntoSystemMenu(*item, position++, true);
+    }
+}
+
+void Win32Menu::Unmirror() {
+    mirrored_ = false;
+    for (int count = GetMenuItemCount(menu_); count > 0; --count) {
+        RemoveMenu(menu_, static_cast<UINT>(count - 1), MF_BYPOSITION);
+    }
 }
 
 void Win32Menu::UpdateCaption(const Win32MenuItem& item) {
+    if (!mirrored_) return;
     ShownItem look(item.caption_);
     MENUITEMINFOA info{};
     info.cbSize = sizeof info;

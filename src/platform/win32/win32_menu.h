@@ -39,12 +39,22 @@ private:
     std::uint16_t id_;
     std::string caption_;
     bool visible_;
-    unsigned state_ = 0;  // the item's state (the default mark) while it is out of the menu
+};
+
+// A row of a popup: a shown item's command identifier and caption.
+struct PopupEntry {
+    std::uint16_t id = 0;
+    std::string caption;
 };
 
 // A popup menu made by CreatePopupMenu. A hidden item is not in it at all, so positions count
-// the shown items only, as SetMenuDefaultItem's do; an item's state (the default mark) goes with
-// it through being hidden and shown again.
+// the shown items only, as SetMenuDefaultItem's do; the default mark goes with its item through
+// being hidden and shown again.
+//
+// The system's menu holds the shown items only while there are few enough of them for a menu
+// that fits on a screen (kMirroredItems). Wine takes each new item in time proportional to the
+// items the menu already holds: 32,767 launch items took four and a half minutes to put in. A
+// longer list is kept here alone, and shown in the program's own popup (Win32ScrollingPopup).
 class Win32Menu : public Menu {
 public:
     explicit Win32Menu(const Win32FormsRuntime& runtime);
@@ -56,8 +66,20 @@ public:
     MenuItem& InsertItem(const MenuItemSpec& design, const MenuItem& before) override;
     void RemoveItem(const MenuItem& item) override;
 
+    static constexpr std::size_t kMirroredItems = 512;
+
     HMENU__* Handle() const { return menu_; }
-    // Runs the Click of the item TrackPopupMenu returned; it may destroy this menu.
+    // The menu that owns this handle; nullptr for a handle that is not a Win32Menu's.
+    static Win32Menu* FromHandle(HMENU__* handle);
+    // Whether the system's menu holds the shown items now.
+    bool Mirrored() const { return mirrored_; }
+    // The shown items in order, and the position of the default one among them (-1 for none).
+    std::vector<PopupEntry> Entries() const;
+    int DefaultPosition() const;
+    // SetMenuDefaultItem on this menu: by position among the shown items (`byPosition`) or by
+    // command identifier. Naming no item takes the mark off, as the system does.
+    int SetDefault(unsigned item, bool byPosition);
+    // Runs the Click of the item the popup returned; it may destroy this menu.
     void Choose(unsigned id);
 
 private:
@@ -69,6 +91,9 @@ private:
     void PutIntoMenu(Items::iterator item);
     void TakeOutOfMenu(Win32MenuItem& item);
     void UpdateCaption(const Win32MenuItem& item);
+    void InsertIntoSystemMenu(const Win32MenuItem& item, unsigned place, bool byPosition);
+    void Mirror();
+    void Unmirror();
 
     const Win32FormsRuntime& runtime_;
     HMENU__* menu_;
@@ -79,6 +104,9 @@ private:
     std::unordered_map<std::uint16_t, Items::iterator> byId_;
     std::vector<std::uint16_t> freeIds_;
     std::uint16_t nextId_ = 1;
+    std::size_t shownCount_ = 0;
+    bool mirrored_ = true;
+    const Win32MenuItem* default_ = nullptr;
 };
 
 // A window's menu bar: CreateMenu, each top-level menu a popup of it.
