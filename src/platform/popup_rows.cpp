@@ -111,7 +111,8 @@ PopupSelection MoveSelection(const PopupRowLayout& layout, RowWindow shown, int 
         case PopupKey::Up:
         case PopupKey::Down: {
             const int step = key == PopupKey::Down ? 1 : -1;
-            if (current < 0) return select(shown, next(step > 0 ? shown.first : shown.last, step));
+            // With nothing selected, as in a menu: Down goes to the first row, Up to the last.
+            if (current < 0) return select(shown, next(step > 0 ? 0 : lastRow, step));
             int row = next(current + step, step);
             if (row < 0 && wrap) row = next(step > 0 ? 0 : lastRow, step);
             return select(shown, row);

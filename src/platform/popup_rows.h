@@ -60,7 +60,8 @@ struct PopupSelection {
 };
 
 // Where a key takes the selection from `current` (-1 for none) and the window that shows it.
-// Up and Down step over the rows that cannot be selected, wrapping at the ends when `wrap`;
+// Up and Down step over the rows that cannot be selected, wrapping at the ends when `wrap`
+// (with nothing selected, Down goes to the first row and Up to the last);
 // Home and End go to the first and last selectable row; a page down brings the row under the
 // window to its top, selected, and a page up the row above it to its bottom.
 PopupSelection MoveSelection(const PopupRowLayout& layout, RowWindow shown, int current,

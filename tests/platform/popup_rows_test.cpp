@@ -63,7 +63,8 @@ TEST(PopupRowLayout, KeysAndAccessKeysReachEveryRow) {
         {{3, 5}, 3, PopupKey::Down, true, 5, {3, 5}},   // over the separator
         {{0, 2}, 0, PopupKey::Up, true, 9, {7, 9}},     // wraps to the last row
         {{0, 2}, 0, PopupKey::Up, false, -1, {0, 2}},   // does not wrap
-        {{0, 2}, -1, PopupKey::Down, true, 0, {0, 2}},  // nothing selected: the first shown
+        {{0, 2}, -1, PopupKey::Down, true, 0, {0, 2}},  // nothing selected: the first
+        {{3, 5}, -1, PopupKey::Up, true, 9, {7, 9}},    // nothing selected: the last
         {{0, 2}, 1, PopupKey::End, true, 9, {7, 9}},
         {{7, 9}, 8, PopupKey::Home, true, 0, {0, 2}},
         {{0, 2}, 1, PopupKey::PageDown, true, 3, {3, 5}},  // row 3 at the top, selected

@@ -146,6 +146,7 @@ TEST_F(Win32ScrollingPopupTest, TheKeysReachEveryRowOfALongList) {
     };
     const std::vector<Case> cases = {
         {{VK_DOWN}, "Program 1"},
+        {{VK_UP}, "Exit Ostrel"},
         {{VK_END}, "Exit Ostrel"},
         {{VK_END, VK_UP}, "About Ostrel"},
         {{VK_END, VK_UP, VK_UP, VK_UP}, "Program 3000"},  // over the separator
