@@ -140,12 +140,14 @@ struct ShownItem {
 
 void Win32MenuItem::SetCaption(const std::string& caption) {
     caption_ = caption;
+    menu_.Changed();
     if (visible_) menu_.UpdateCaption(*this);
 }
 
 void Win32MenuItem::SetVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
+    menu_.Changed();
     if (visible) {
         menu_.PutIntoMenu(menu_.byId_.at(id_));
     } else {
@@ -177,13 +179,15 @@ Win32Menu* Win32Menu::FromHandle(::HMENU handle) {
     return found == Menus().end() ? nullptr : found->second;
 }
 
-std::vector<PopupEntry> Win32Menu::Entries() const {
-    std::vector<PopupEntry> entries;
-    entries.reserve(shownCount_);
+std::shared_ptr<const std::vector<PopupEntry>> Win32Menu::Entries() const {
+    if (entries_) return entries_;
+    auto entries = std::make_shared<std::vector<PopupEntry>>();
+    entries->reserve(shownCount_);
     for (const auto& item : items_) {
-        if (item->visible_) entries.push_back({item->id_, item->caption_});
+        if (item->visible_) entries->push_back({item->id_, item->caption_});
     }
-    return entries;
+    entries_ = std::move(entries);
+    return entries_;
 }
 
 int Win32Menu::DefaultPosition() const {
@@ -224,6 +228,7 @@ MenuItem& Win32Menu::InsertItem(const MenuItemSpec& design, const MenuItem& befo
 }
 
 MenuItem& Win32Menu::Insert(const MenuItemSpec& design, Items::iterator before) {
+    Changed();
     const std::uint16_t id = NewId();
     const auto at = items_.insert(before, std::make_unique<Win32MenuItem>(*this, id, design));
     places_.emplace(at->get(), at);
@@ -235,6 +240,7 @@ MenuItem& Win32Menu::Insert(const MenuItemSpec& design, Items::iterator before) 
 void Win32Menu::RemoveItem(const MenuItem& item) {
     const auto place = places_.find(&item);
     if (place == places_.end()) return;
+    Changed();
     const auto at = place->second;
     Win32MenuItem& removed = **at;
     if (removed.visible_) TakeOutOfMenu(removed);

@@ -74,7 +74,8 @@ public:
     // Whether the system's menu holds the shown items now.
     bool Mirrored() const { return mirrored_; }
     // The shown items in order, and the position of the default one among them (-1 for none).
-    std::vector<PopupEntry> Entries() const;
+    // The rows are made again only after the menu changed: a popup opened again takes the same.
+    std::shared_ptr<const std::vector<PopupEntry>> Entries() const;
     int DefaultPosition() const;
     // SetMenuDefaultItem on this menu: by position among the shown items (`byPosition`) or by
     // command identifier. Naming no item takes the mark off, as the system does.
@@ -94,6 +95,7 @@ private:
     void InsertIntoSystemMenu(const Win32MenuItem& item, unsigned place, bool byPosition);
     void Mirror();
     void Unmirror();
+    void Changed() { entries_.reset(); }
 
     const Win32FormsRuntime& runtime_;
     HMENU__* menu_;
@@ -107,6 +109,7 @@ private:
     std::size_t shownCount_ = 0;
     bool mirrored_ = true;
     const Win32MenuItem* default_ = nullptr;
+    mutable std::shared_ptr<const std::vector<PopupEntry>> entries_;
 };
 
 // A window's menu bar: CreateMenu, each top-level menu a popup of it.

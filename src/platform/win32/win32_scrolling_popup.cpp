@@ -88,30 +88,56 @@ int TextWidth(HDC context, HFONT font, const std::string& text) {
     return box.right - box.left;
 }
 
+// The system's menu font, its bold face and the sizes of rows drawn in it.
+struct PopupLook {
+    PopupLook() {
+        NONCLIENTMETRICSA metrics{};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        font = CreateFontIndirectA(&metrics.lfMenuFont);
+        LOGFONTA bold = metrics.lfMenuFont;
+        bold.lfWeight = FW_BOLD;
+        boldFont = CreateFontIndirectA(&bold);
+        const HDC context = CreateCompatibleDC(nullptr);
+        const HGDIOBJ old = SelectObject(context, font);
+        TEXTMETRICA text{};
+        GetTextMetricsA(context, &text);
+        SelectObject(context, old);
+        if (context) DeleteDC(context);
+        const int menuSize = GetSystemMetrics(SM_CYMENUSIZE);
+        itemHeight = std::max<int>(text.tmHeight + text.tmExternalLeading + 4, menuSize);
+        separatorHeight = std::max(4, menuSize / 2);
+        arrowHeight = std::max(8, itemHeight * 2 / 3);
+        margin = std::max<int>(GetSystemMetrics(SM_CXMENUCHECK), 2 * text.tmAveCharWidth);
+        frame = GetSystemMetrics(SM_CXBORDER);
+    }
+    HFONT font = nullptr;
+    HFONT boldFont = nullptr;
+    int itemHeight = 0;
+    int separatorHeight = 0;
+    int arrowHeight = 0;
+    int margin = 0;
+    int frame = 0;
+};
+
+const PopupLook& Look() {
+    static const PopupLook look;
+    return look;
+}
+
 }  // namespace
 
-Win32ScrollingPopup::Win32ScrollingPopup(std::vector<PopupEntry> rows, int defaultRow, int x, int y)
-    : rows_(std::move(rows)), default_(defaultRow) {
-    NONCLIENTMETRICSA metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    font_ = CreateFontIndirectA(&metrics.lfMenuFont);
-    LOGFONTA bold = metrics.lfMenuFont;
-    bold.lfWeight = FW_BOLD;
-    boldFont_ = CreateFontIndirectA(&bold);
-
-    const HDC context = CreateCompatibleDC(nullptr);
-    const HGDIOBJ old = SelectObject(context, font_);
-    TEXTMETRICA text{};
-    GetTextMetricsA(context, &text);
-    SelectObject(context, old);
-    const int menuSize = GetSystemMetrics(SM_CYMENUSIZE);
-    itemHeight_ = std::max<int>(text.tmHeight + text.tmExternalLeading + 4, menuSize);
-    separatorHeight_ = std::max(4, menuSize / 2);
-    arrowHeight_ = std::max(8, itemHeight_ * 2 / 3);
-    margin_ = std::max<int>(GetSystemMetrics(SM_CXMENUCHECK), 2 * text.tmAveCharWidth);
-    frame_ = GetSystemMetrics(SM_CXBORDER);
-
+Win32ScrollingPopup::Win32ScrollingPopup(std::shared_ptr<const std::vector<PopupEntry>> rows,
+                                         int defaultRow, int x, int y)
+    : rows_(std::move(rows)),
+      default_(defaultRow),
+      font_(Look().font),
+      boldFont_(Look().boldFont),
+      itemHeight_(Look().itemHeight),
+      separatorHeight_(Look().separatorHeight),
+      arrowHeight_(Look().arrowHeight),
+      margin_(Look().margin),
+      frame_(Look().frame) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     if (GetMonitorInfoA(MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST), &monitor)) {
@@ -124,7 +150,6 @@ Win32ScrollingPopup::Win32ScrollingPopup(std::vector<PopupEntry> rows, int defau
         workBottom_ = GetSystemMetrics(SM_CYSCREEN);
     }
     width_ = 2 * frame_ + 2 * margin_ + WidestRowWidth();
-    if (context) DeleteDC(context);
     shown_ = Layout().From(0);
     Place(x, y);
 }
@@ -134,13 +159,11 @@ Win32ScrollingPopup::~Win32ScrollingPopup() {
         SetWindowHandler(window_, nullptr);
         DestroyWindow(window_);
     }
-    if (font_) DeleteObject(font_);
-    if (boldFont_) DeleteObject(boldFont_);
 }
 
 PopupRowLayout Win32ScrollingPopup::Layout() const {
     return PopupRowLayout(
-        static_cast<int>(rows_.size()), [this](int row) { return RowHeight(row); },
+        RowCount(), [this](int row) { return RowHeight(row); },
         [this](bool above, bool below) { return RowsSpace(above, below); });
 }
 
@@ -153,9 +176,7 @@ int Win32ScrollingPopup::RowsSpace(bool arrowAbove, bool arrowBelow) const {
            (arrowBelow ? arrowHeight_ : 0);
 }
 
-bool Win32ScrollingPopup::Selectable(int row) const {
-    return rows_[static_cast<std::size_t>(row)].caption != kSeparator;
-}
+bool Win32ScrollingPopup::Selectable(int row) const { return Row(row).caption != kSeparator; }
 
 // The widest row's text as it is drawn: the rows whose estimate is highest are measured. The
 // text of a row that turns out wider still is cut with "..." where it is drawn.
@@ -164,11 +185,11 @@ int Win32ScrollingPopup::WidestRowWidth() const {
     const TextWidthEstimate normal(context, font_);
     const TextWidthEstimate bold(context, boldFont_);
     std::vector<std::pair<int, int>> estimates;  // width, row
-    estimates.reserve(rows_.size());
-    for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
+    estimates.reserve(rows_->size());
+    for (int row = 0; row < RowCount(); ++row) {
         if (!Selectable(row)) continue;
         const TextWidthEstimate& estimate = row == default_ ? bold : normal;
-        estimates.emplace_back(estimate.Width(rows_[static_cast<std::size_t>(row)].caption), row);
+        estimates.emplace_back(estimate.Width(Row(row).caption), row);
     }
     const auto candidates = std::min(kWidthCandidates, estimates.size());
     std::partial_sort(estimates.begin(),
@@ -177,9 +198,8 @@ int Win32ScrollingPopup::WidestRowWidth() const {
     int widest = 0;
     for (std::size_t i = 0; i < candidates; ++i) {
         const int row = estimates[i].second;
-        widest =
-            std::max(widest, TextWidth(context, row == default_ ? boldFont_ : font_,
-                                       MenuItemText(rows_[static_cast<std::size_t>(row)].caption)));
+        widest = std::max(widest, TextWidth(context, row == default_ ? boldFont_ : font_,
+                                            MenuItemText(Row(row).caption)));
     }
     if (context) DeleteDC(context);
     return widest;
@@ -190,7 +210,7 @@ int Win32ScrollingPopup::WidestRowWidth() const {
 void Win32ScrollingPopup::Place(int x, int y) {
     if (AllFit()) {
         int used = 0;
-        for (int row = 0; row < static_cast<int>(rows_.size()); ++row) used += RowHeight(row);
+        for (int row = 0; row < RowCount(); ++row) used += RowHeight(row);
         height_ = used + 2 * frame_;
         top_ = y + height_ > workBottom_ ? y - height_ : y;
     } else {
@@ -267,7 +287,7 @@ void Win32ScrollingPopup::Close(std::uint16_t chosen) {
 
 void Win32ScrollingPopup::ChooseSelected() {
     if (selected_ >= 0 && Selectable(selected_)) {
-        Close(rows_[static_cast<std::size_t>(selected_)].id);
+        Close(Row(selected_).id);
     }
 }
 
@@ -312,9 +332,8 @@ void Win32ScrollingPopup::Key(unsigned virtualKey) {
 void Win32ScrollingPopup::AccessKey(unsigned char typed) {
     if (typed < ' ') return;
     const AccessKeyMatch match = FindAccessKey(
-        static_cast<int>(rows_.size()),
-        [this](int row) { return AccessKeyOf(rows_[static_cast<std::size_t>(row)].caption); },
-        Upper(typed), selected_);
+        RowCount(), [this](int row) { return AccessKeyOf(Row(row).caption); }, Upper(typed),
+        selected_);
     if (match.row < 0) return;
     if (match.row < shown_.first || match.row > shown_.last) ShowRows(Layout().Around(match.row));
     Select(match.row);
@@ -333,7 +352,7 @@ void Win32ScrollingPopup::Scroll(Arrow arrow) {
 Win32ScrollingPopup::Arrow Win32ScrollingPopup::ArrowAt(int y) const {
     const int clientHeight = height_ - 2 * frame_;
     if (shown_.first > 0 && y < arrowHeight_) return Arrow::Up;
-    if (shown_.last < static_cast<int>(rows_.size()) - 1 && y >= clientHeight - arrowHeight_) {
+    if (shown_.last < RowCount() - 1 && y >= clientHeight - arrowHeight_) {
         return Arrow::Down;
     }
     return Arrow::None;
@@ -463,7 +482,7 @@ void Win32ScrollingPopup::Paint() {
             SetTextColor(context,
                          GetSysColor(row == selected_ ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
             SelectObject(context, row == default_ ? boldFont_ : font_);
-            const std::string text = MenuItemText(rows_[static_cast<std::size_t>(row)].caption);
+            const std::string text = MenuItemText(Row(row).caption);
             RECT textBox{margin_, top, width - margin_, top + height};
             DrawTextA(context, text.data(), static_cast<int>(text.size()), &textBox,
                       DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
@@ -471,8 +490,7 @@ void Win32ScrollingPopup::Paint() {
         top += height;
     }
     SelectObject(context, oldFont);
-    if (shown_.last < static_cast<int>(rows_.size()) - 1)
-        arrow(client.bottom - arrowHeight_, false);
+    if (shown_.last < RowCount() - 1) arrow(client.bottom - arrowHeight_, false);
     EndPaint(window_, &paint);
 }
 

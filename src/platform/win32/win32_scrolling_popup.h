@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ class Win32ScrollingPopup : private WindowMessageHandler {
 public:
     // `defaultRow` is -1 for none; (`x`, `y`) is the pointer, where the popup opens, whose screen
     // it fits on.
-    Win32ScrollingPopup(std::vector<PopupEntry> rows, int defaultRow, int x, int y);
+    Win32ScrollingPopup(std::shared_ptr<const std::vector<PopupEntry>> rows, int defaultRow, int x,
+                        int y);
     ~Win32ScrollingPopup() override;
     Win32ScrollingPopup(const Win32ScrollingPopup&) = delete;
     Win32ScrollingPopup& operator=(const Win32ScrollingPopup&) = delete;
@@ -69,15 +71,19 @@ private:
     void MouseMoved(int x, int y);
     void Paint();
 
-    std::vector<PopupEntry> rows_;
+    const PopupEntry& Row(int row) const { return (*rows_)[static_cast<std::size_t>(row)]; }
+    int RowCount() const { return static_cast<int>(rows_->size()); }
+
+    std::shared_ptr<const std::vector<PopupEntry>> rows_;
     int default_;
-    HFONT__* font_ = nullptr;
-    HFONT__* boldFont_ = nullptr;
-    int itemHeight_ = 0;
-    int separatorHeight_ = 0;
-    int arrowHeight_ = 0;
-    int margin_ = 0;
-    int frame_ = 0;
+    // The menu fonts and sizes, made once and kept for the life of the process.
+    HFONT__* font_;
+    HFONT__* boldFont_;
+    int itemHeight_;
+    int separatorHeight_;
+    int arrowHeight_;
+    int margin_;
+    int frame_;
     int workLeft_ = 0, workTop_ = 0, workRight_ = 0, workBottom_ = 0;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     RowWindow shown_;
