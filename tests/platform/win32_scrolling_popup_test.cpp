@@ -83,11 +83,11 @@ protected:
         entries = popup->Entries();
     }
     std::string Caption(int row) const {
-        return row < 0 ? std::string() : (*entries)[static_cast<std::size_t>(row)].caption;
+        return row < 0 ? std::string() : std::string(entries->Caption(row));
     }
     std::string CaptionOf(std::uint16_t id) const {
-        for (const PopupEntry& entry : *entries) {
-            if (entry.id == id) return entry.caption;
+        for (int row = 0; row < entries->Size(); ++row) {
+            if (entries->Id(row) == id) return std::string(entries->Caption(row));
         }
         return {};
     }
@@ -121,7 +121,7 @@ protected:
     std::unique_ptr<TrayFormWindow> window;
     Win32Menu* popup = nullptr;
     MenuItem* dash = nullptr;
-    std::shared_ptr<const std::vector<PopupEntry>> entries;
+    std::shared_ptr<const PopupEntries> entries;
     std::vector<std::string> clicked;
 };
 
@@ -222,7 +222,7 @@ TEST_F(Win32ScrollingPopupTest, TheWheelAndTheArrowsScrollAndTheLastRowCanBeClic
     SetCursorPos(1000, 1000);
 
     shown = Popup();
-    const int last = static_cast<int>(entries->size()) - 1;
+    const int last = entries->Size() - 1;
     EXPECT_EQ(Run(*shown,
                   [&](::HWND popupWindow) {
                       for (int turn = 0; turn < 3000; ++turn) {
@@ -307,7 +307,7 @@ TEST_F(Win32ScrollingPopupTest, ItClosesAsAMenuDoes) {
                       Click(popupWindow, 10, shown->Height() - 4);
                       Key(popupWindow, VK_END);
                       Later(50, [&, popupWindow] {
-                          const int separator = static_cast<int>(entries->size()) - 4;
+                          const int separator = entries->Size() - 4;
                           Click(popupWindow, 10, shown->RowTop(separator) + 1);
                           Key(popupWindow, VK_RETURN);
                       });
@@ -323,7 +323,7 @@ TEST_F(Win32ScrollingPopupTest, TheDefaultItemIsDrawnBold) {
     std::vector<std::string> names = Programs(3000);
     names.back() = "Exit Ostrel";
     Build(names);
-    const int exitRow = static_cast<int>(entries->size()) - 1;
+    const int exitRow = entries->Size() - 1;
     EXPECT_EQ(popup->DefaultPosition(), exitRow);
     const auto shown = Popup();
     int inkOfLaunchRow = 0;

@@ -179,12 +179,12 @@ Win32Menu* Win32Menu::FromHandle(::HMENU handle) {
     return found == Menus().end() ? nullptr : found->second;
 }
 
-std::shared_ptr<const std::vector<PopupEntry>> Win32Menu::Entries() const {
+std::shared_ptr<const PopupEntries> Win32Menu::Entries() const {
     if (entries_) return entries_;
-    auto entries = std::make_shared<std::vector<PopupEntry>>();
-    entries->reserve(shownCount_);
+    auto entries = std::make_shared<PopupEntries>();
+    entries->Reserve(shownCount_);
     for (const auto& item : items_) {
-        if (item->visible_) entries->push_back({item->id_, item->caption_});
+        if (item->visible_) entries->Add(item->id_, item->caption_);
     }
     entries_ = std::move(entries);
     return entries_;

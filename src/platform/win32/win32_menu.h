@@ -4,6 +4,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -41,10 +42,30 @@ private:
     bool visible_;
 };
 
-// A row of a popup: a shown item's command identifier and caption.
-struct PopupEntry {
-    std::uint16_t id = 0;
-    std::string caption;
+// The shown items of a menu as a popup shows them: each row's command identifier and caption,
+// the captions kept end to end in one string (a list of 32,767 rows is two allocations).
+class PopupEntries {
+public:
+    void Add(std::uint16_t id, const std::string& caption) {
+        rows_.push_back({id, text_.size(), caption.size()});
+        text_ += caption;
+    }
+    int Size() const { return static_cast<int>(rows_.size()); }
+    std::uint16_t Id(int row) const { return rows_[static_cast<std::size_t>(row)].id; }
+    std::string_view Caption(int row) const {
+        const Row& at = rows_[static_cast<std::size_t>(row)];
+        return std::string_view(text_).substr(at.start, at.length);
+    }
+    void Reserve(std::size_t rows) { rows_.reserve(rows); }
+
+private:
+    struct Row {
+        std::uint16_t id;
+        std::size_t start;
+        std::size_t length;
+    };
+    std::vector<Row> rows_;
+    std::string text_;
 };
 
 // A popup menu made by CreatePopupMenu. A hidden item is not in it at all, so positions count
@@ -75,7 +96,7 @@ public:
     bool Mirrored() const { return mirrored_; }
     // The shown items in order, and the position of the default one among them (-1 for none).
     // The rows are made again only after the menu changed: a popup opened again takes the same.
-    std::shared_ptr<const std::vector<PopupEntry>> Entries() const;
+    std::shared_ptr<const PopupEntries> Entries() const;
     int DefaultPosition() const;
     // SetMenuDefaultItem on this menu: by position among the shown items (`byPosition`) or by
     // command identifier. Naming no item takes the mark off, as the system does.
@@ -109,7 +130,7 @@ private:
     std::size_t shownCount_ = 0;
     bool mirrored_ = true;
     const Win32MenuItem* default_ = nullptr;
-    mutable std::shared_ptr<const std::vector<PopupEntry>> entries_;
+    mutable std::shared_ptr<const PopupEntries> entries_;
 };
 
 // A window's menu bar: CreateMenu, each top-level menu a popup of it.

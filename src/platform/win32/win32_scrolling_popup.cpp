@@ -25,7 +25,7 @@ unsigned char Upper(unsigned char c) {
 }
 
 // The access key a caption marks with "&", upper case; 0 for none ("&&" shows an ampersand).
-char32_t AccessKeyOf(const std::string& caption) {
+char32_t AccessKeyOf(std::string_view caption) {
     for (std::size_t i = 0; i < caption.size() && caption[i] != '\0'; ++i) {
         if (IsDBCSLeadByte(static_cast<BYTE>(caption[i]))) {
             ++i;
@@ -57,7 +57,7 @@ public:
         if (GetTextMetricsA(context, &metrics)) widest_ = metrics.tmMaxCharWidth;
         SelectObject(context, old);
     }
-    int Width(const std::string& caption) const {
+    int Width(std::string_view caption) const {
         int width = 0;
         for (std::size_t i = 0; i < caption.size() && caption[i] != '\0'; ++i) {
             const auto c = static_cast<unsigned char>(caption[i]);
@@ -127,8 +127,8 @@ const PopupLook& Look() {
 
 }  // namespace
 
-Win32ScrollingPopup::Win32ScrollingPopup(std::shared_ptr<const std::vector<PopupEntry>> rows,
-                                         int defaultRow, int x, int y)
+Win32ScrollingPopup::Win32ScrollingPopup(std::shared_ptr<const PopupEntries> rows, int defaultRow,
+                                         int x, int y)
     : rows_(std::move(rows)),
       default_(defaultRow),
       font_(Look().font),
@@ -176,7 +176,7 @@ int Win32ScrollingPopup::RowsSpace(bool arrowAbove, bool arrowBelow) const {
            (arrowBelow ? arrowHeight_ : 0);
 }
 
-bool Win32ScrollingPopup::Selectable(int row) const { return Row(row).caption != kSeparator; }
+bool Win32ScrollingPopup::Selectable(int row) const { return rows_->Caption(row) != kSeparator; }
 
 // The widest row's text as it is drawn: the rows whose estimate is highest are measured. The
 // text of a row that turns out wider still is cut with "..." where it is drawn.
@@ -185,11 +185,11 @@ int Win32ScrollingPopup::WidestRowWidth() const {
     const TextWidthEstimate normal(context, font_);
     const TextWidthEstimate bold(context, boldFont_);
     std::vector<std::pair<int, int>> estimates;  // width, row
-    estimates.reserve(rows_->size());
+    estimates.reserve(rows_->Size());
     for (int row = 0; row < RowCount(); ++row) {
         if (!Selectable(row)) continue;
         const TextWidthEstimate& estimate = row == default_ ? bold : normal;
-        estimates.emplace_back(estimate.Width(Row(row).caption), row);
+        estimates.emplace_back(estimate.Width(rows_->Caption(row)), row);
     }
     const auto candidates = std::min(kWidthCandidates, estimates.size());
     std::partial_sort(estimates.begin(),
@@ -199,7 +199,7 @@ int Win32ScrollingPopup::WidestRowWidth() const {
     for (std::size_t i = 0; i < candidates; ++i) {
         const int row = estimates[i].second;
         widest = std::max(widest, TextWidth(context, row == default_ ? boldFont_ : font_,
-                                            MenuItemText(Row(row).caption)));
+                                            MenuItemText(std::string(rows_->Caption(row)))));
     }
     if (context) DeleteDC(context);
     return widest;
@@ -287,7 +287,7 @@ void Win32ScrollingPopup::Close(std::uint16_t chosen) {
 
 void Win32ScrollingPopup::ChooseSelected() {
     if (selected_ >= 0 && Selectable(selected_)) {
-        Close(Row(selected_).id);
+        Close(rows_->Id(selected_));
     }
 }
 
@@ -332,7 +332,7 @@ void Win32ScrollingPopup::Key(unsigned virtualKey) {
 void Win32ScrollingPopup::AccessKey(unsigned char typed) {
     if (typed < ' ') return;
     const AccessKeyMatch match = FindAccessKey(
-        RowCount(), [this](int row) { return AccessKeyOf(Row(row).caption); }, Upper(typed),
+        RowCount(), [this](int row) { return AccessKeyOf(rows_->Caption(row)); }, Upper(typed),
         selected_);
     if (match.row < 0) return;
     if (match.row < shown_.first || match.row > shown_.last) ShowRows(Layout().Around(match.row));
@@ -482,7 +482,7 @@ void Win32ScrollingPopup::Paint() {
             SetTextColor(context,
                          GetSysColor(row == selected_ ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
             SelectObject(context, row == default_ ? boldFont_ : font_);
-            const std::string text = MenuItemText(Row(row).caption);
+            const std::string text = MenuItemText(std::string(rows_->Caption(row)));
             RECT textBox{margin_, top, width - margin_, top + height};
             DrawTextA(context, text.data(), static_cast<int>(text.size()), &textBox,
                       DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);

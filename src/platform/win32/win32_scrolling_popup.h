@@ -25,8 +25,7 @@ class Win32ScrollingPopup : private WindowMessageHandler {
 public:
     // `defaultRow` is -1 for none; (`x`, `y`) is the pointer, where the popup opens, whose screen
     // it fits on.
-    Win32ScrollingPopup(std::shared_ptr<const std::vector<PopupEntry>> rows, int defaultRow, int x,
-                        int y);
+    Win32ScrollingPopup(std::shared_ptr<const PopupEntries> rows, int defaultRow, int x, int y);
     ~Win32ScrollingPopup() override;
     Win32ScrollingPopup(const Win32ScrollingPopup&) = delete;
     Win32ScrollingPopup& operator=(const Win32ScrollingPopup&) = delete;
@@ -71,10 +70,9 @@ private:
     void MouseMoved(int x, int y);
     void Paint();
 
-    const PopupEntry& Row(int row) const { return (*rows_)[static_cast<std::size_t>(row)]; }
-    int RowCount() const { return static_cast<int>(rows_->size()); }
+    int RowCount() const { return rows_->Size(); }
 
-    std::shared_ptr<const std::vector<PopupEntry>> rows_;
+    std::shared_ptr<const PopupEntries> rows_;
     int default_;
     // The menu fonts and sizes, made once and kept for the life of the process.
     HFONT__* font_;

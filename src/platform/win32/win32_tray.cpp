@@ -98,7 +98,6 @@ public:
         if (runtime_.HasEnded() || popupOpen_) return;
         auto& popup = static_cast<Win32Menu&>(menu);
         ::HWND window = window_;
-        SetForegroundWindow(window);
         POINT at{};
         GetCursorPos(&at);
         unsigned chosen = 0;
@@ -106,6 +105,7 @@ public:
             Win32ScrollingPopup own(popup.Entries(), popup.DefaultPosition(), at.x, at.y);
             popupOpen_ = true;
             if (popup.Mirrored() && own.AllFit()) {
+                SetForegroundWindow(window);
                 UINT flags = TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY;
                 flags |= GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
                 chosen = static_cast<unsigned>(
