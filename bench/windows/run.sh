@@ -11,4 +11,4 @@ export WINEPREFIX=$PWD/build/windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=
 wine=$(grep -m1 '^OSTREVANE_WINE:' build/windows/CMakeCache.txt | cut -d= -f2)
 [ -d "$WINEPREFIX" ] || "$wine" wineboot --init
 xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
-    "$wine" build/windows/bench/windows/win32_popup_bench.exe
+    "$wine" build/windows/bench/windows/win32_popup_bench.exe "$@"

@@ -2,7 +2,8 @@
 // form's load (the list read and the popup's items built), the right button's release to the
 // popup on the screen (first and later), and the editor's refill (RefreshAll with the editor
 // open), with the Win32 layer the program runs on. Targets: the first popup within 100 ms, the
-// refill within 250 ms. Prints the figures of each round; run by bench/windows/run.sh.
+// refill within 250 ms. Prints the figures of each round; run by bench/windows/run.sh, which
+// passes on its arguments: `run.sh 4096` for a list of 4,096 entries.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -75,16 +76,17 @@ struct Program {
 }  // namespace
 }  // namespace ostrevane
 
-int main() {
+int main(int argc, char** argv) {
     using namespace ostrevane;
     Win32FileSystem files;
-    const std::string listPath = WriteList(files, kEntries);
+    const int entries = argc > 1 ? std::atoi(argv[1]) : kEntries;
+    const std::string listPath = WriteList(files, entries);
     Program program(listPath);
 
     auto start = Clock::now();
     program.icon.Load();
     program.runtime.ProcessPendingMessages();
-    std::printf("tray form load, %d entries: %.1f ms\n", kEntries, MsSince(start));
+    std::printf("tray form load, %d entries: %.1f ms\n", entries, MsSince(start));
 
     double shownMs = 0;
     program.tray.PopupOpened = [&](HWND__* popup) {

@@ -127,6 +127,11 @@ const PopupLook& Look() {
 
 }  // namespace
 
+void Win32ScrollingPopup::PrepareLook() {
+    Look();
+    MenuItemText(std::string());  // the measuring font of the rows' texts
+}
+
 Win32ScrollingPopup::Win32ScrollingPopup(std::shared_ptr<const PopupEntries> rows, int defaultRow,
                                          int x, int y)
     : rows_(std::move(rows)),

@@ -30,6 +30,9 @@ public:
     Win32ScrollingPopup(const Win32ScrollingPopup&) = delete;
     Win32ScrollingPopup& operator=(const Win32ScrollingPopup&) = delete;
 
+    // Makes the fonts and sizes every popup draws with, once; the first popup then finds them.
+    static void PrepareLook();
+
     // Whether every row fits on the screen: a menu that does is the system's own.
     bool AllFit() const { return Layout().AllFit(); }
     // Shows the popup, owned by `owner`, and runs until it closes; the chosen row's identifier,

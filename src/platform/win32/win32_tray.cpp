@@ -73,6 +73,8 @@ public:
           menuBar_(runtime) {
         ::SetMenu(window_, menuBar_.Handle());
         SetWindowHandler(window_, this);
+        // The popup's fonts are made with the tray form, not when the user first waits for it.
+        Win32ScrollingPopup::PrepareLook();
     }
     ~Win32TrayFormWindow() override {
         pictureBoxes_.clear();
