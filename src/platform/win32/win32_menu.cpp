@@ -57,6 +57,8 @@ const MenuMeasure& Measure() {
 
 }  // namespace
 
+HFONT SystemMenuFont() { return Measure().font; }
+
 std::string MenuItemText(const std::string& caption) {
     std::string shown = ShownName(caption);
     const MenuMeasure& measure = Measure();

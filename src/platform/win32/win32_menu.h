@@ -10,6 +10,7 @@
 
 #include "platform/menu.h"
 
+struct HFONT__;
 struct HMENU__;
 
 namespace ostrevane {
@@ -21,6 +22,8 @@ class Win32Menu;
 // work area in the system's menu font, cut to that width with "...", so the popup stays on the
 // screen. Only the text shown is cut; the item keeps its caption whole.
 std::string MenuItemText(const std::string& caption);
+// The font the system draws menus in, made once and kept for the life of the process.
+HFONT__* SystemMenuFont();
 
 // A menu item of a Win32 menu, known to it by a 16-bit command identifier. A caption of exactly
 // "-" makes it a separator; "&" marks the access key, as Windows reads it too.

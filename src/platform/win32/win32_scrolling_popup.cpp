@@ -91,13 +91,13 @@ int TextWidth(HDC context, HFONT font, const std::string& text) {
 // The system's menu font, its bold face and the sizes of rows drawn in it.
 struct PopupLook {
     PopupLook() {
-        NONCLIENTMETRICSA metrics{};
-        metrics.cbSize = sizeof metrics;
-        SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-        font = CreateFontIndirectA(&metrics.lfMenuFont);
-        LOGFONTA bold = metrics.lfMenuFont;
-        bold.lfWeight = FW_BOLD;
-        boldFont = CreateFontIndirectA(&bold);
+        font = SystemMenuFont();
+        LOGFONTA bold{};
+        if (font && GetObjectA(font, sizeof bold, &bold)) {
+            bold.lfWeight = FW_BOLD;
+            boldFont = CreateFontIndirectA(&bold);
+        }
+        if (!boldFont) boldFont = font;
         const HDC context = CreateCompatibleDC(nullptr);
         const HGDIOBJ old = SelectObject(context, font);
         TEXTMETRICA text{};
@@ -127,10 +127,7 @@ const PopupLook& Look() {
 
 }  // namespace
 
-void Win32ScrollingPopup::PrepareLook() {
-    Look();
-    MenuItemText(std::string());  // the measuring font of the rows' texts
-}
+void Win32ScrollingPopup::PrepareLook() { Look(); }
 
 Win32ScrollingPopup::Win32ScrollingPopup(std::shared_ptr<const PopupEntries> rows, int defaultRow,
                                          int x, int y)
