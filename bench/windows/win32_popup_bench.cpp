@@ -1,9 +1,9 @@
 // The Windows program's tray form at the largest list, 32,767 entries, under Wine: the tray
 // form's load (the list read and the popup's items built), the right button's release to the
-// popup on the screen (first and later), and the editor's refill (RefreshAll with the editor
-// open), with the Win32 layer the program runs on. Targets: the first popup within 100 ms, the
-// refill within 250 ms. Prints the figures of each round; run by bench/windows/run.sh, which
-// passes on its arguments: `run.sh 4096` for a list of 4,096 entries.
+// popup on the screen (first and later), the editor opened, and the editor's refill (RefreshAll
+// with the editor open), with the Win32 layer the program runs on. Targets: the first popup within
+// 100 ms, the refill within 250 ms. Prints the figures of each round; run by bench/windows/run.sh,
+// which passes on its arguments: `run.sh 4096` for a list of 4,096 entries.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -102,8 +102,10 @@ int main(int argc, char** argv) {
                     shownMs);
     }
 
+    start = Clock::now();
     program.edit.Show();
     program.runtime.ProcessPendingMessages();
+    std::printf("editor opened (its program box filled): %.1f ms\n", MsSince(start));
     for (int round = 0; round < 5; ++round) {
         start = Clock::now();
         program.list.RefreshAll();
