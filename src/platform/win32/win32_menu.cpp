@@ -166,8 +166,8 @@ std::unordered_map<::HMENU, Win32Menu*>& Menus() {
 
 }  // namespace
 
-Win32Menu::Win32Menu(const Win32FormsRuntime& runtime)
-    : runtime_(runtime), menu_(CreatePopupMenu()) {
+Win32Menu::Win32Menu(const Win32FormsRuntime& runtime, Win32MenuBar* menuBar)
+    : runtime_(runtime), menuBar_(menuBar), menu_(CreatePopupMenu()) {
     Menus()[menu_] = this;
 }
 
@@ -347,8 +347,17 @@ Win32MenuBar::~Win32MenuBar() {
     DestroyMenu(bar_);
 }
 
+void Win32Menu::Changed() {
+    entries_.reset();
+    if (menuBar_ != nullptr && menuBar_->MenuChanged) menuBar_->MenuChanged();
+}
+
+void Win32MenuBar::PrepareRows() const {
+    for (const auto& menu : menus_) menu->Entries();
+}
+
 Menu& Win32MenuBar::AddMenu(const std::string&, const std::string& caption) {
-    menus_.push_back(std::make_unique<Win32Menu>(runtime_));
+    menus_.push_back(std::make_unique<Win32Menu>(runtime_, this));
     AppendMenuA(bar_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menus_.back()->Handle()),
                 caption.c_str());
     return *menus_.back();

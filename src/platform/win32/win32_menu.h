@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@ namespace ostrevane {
 
 class Win32FormsRuntime;
 class Win32Menu;
+class Win32MenuBar;
 
 // The text a menu item shows for a caption: ShownName's, and where that is wider than half the
 // work area in the system's menu font, cut to that width with "...", so the popup stays on the
@@ -81,7 +83,7 @@ private:
 // longer list is kept here alone, and shown in the program's own popup (Win32ScrollingPopup).
 class Win32Menu : public Menu {
 public:
-    explicit Win32Menu(const Win32FormsRuntime& runtime);
+    explicit Win32Menu(const Win32FormsRuntime& runtime, Win32MenuBar* menuBar = nullptr);
     ~Win32Menu() override;
     Win32Menu(const Win32Menu&) = delete;
     Win32Menu& operator=(const Win32Menu&) = delete;
@@ -119,9 +121,10 @@ private:
     void InsertIntoSystemMenu(const Win32MenuItem& item, unsigned place, bool byPosition);
     void Mirror();
     void Unmirror();
-    void Changed() { entries_.reset(); }
+    void Changed();
 
     const Win32FormsRuntime& runtime_;
+    Win32MenuBar* menuBar_;
     HMENU__* menu_;
     // In menu order; each item's place looked up by address and by identifier, so that adding
     // and removing launch items costs the same whatever the menu's length.
@@ -146,6 +149,10 @@ public:
 
     Menu& AddMenu(const std::string& name, const std::string& caption) override;
     HMENU__* Handle() const { return bar_; }
+    // Makes the popup rows of the menus that changed since (Win32Menu::Entries).
+    void PrepareRows() const;
+    // Runs when a menu of the bar changes, at each change.
+    std::function<void()> MenuChanged;
 
 private:
     const Win32FormsRuntime& runtime_;

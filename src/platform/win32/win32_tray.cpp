@@ -20,6 +20,9 @@ namespace ostrevane {
 
 namespace {
 
+// Posted to the tray form's window after its menus change: their popup rows are made then.
+constexpr UINT kPrepareRows = WM_APP + 0x101;
+
 class Win32PictureBox : public PictureBox, public WindowMessageHandler {
 public:
     Win32PictureBox(Win32FormsRuntime& runtime, ::HWND parent)
@@ -73,8 +76,12 @@ public:
           menuBar_(runtime) {
         ::SetMenu(window_, menuBar_.Handle());
         SetWindowHandler(window_, this);
-        // The popup's fonts are made with the tray form, not when the user first waits for it.
+        // The popup's fonts are made with the tray form, and its rows once the event loop is
+        // back after a change of the menu: not when the user waits for the popup.
         Win32ScrollingPopup::PrepareLook();
+        menuBar_.MenuChanged = [this] {
+            if (!rowsPending_) rowsPending_ = PostMessageA(window_, kPrepareRows, 0, 0) != 0;
+        };
     }
     ~Win32TrayFormWindow() override {
         pictureBoxes_.clear();
@@ -129,6 +136,11 @@ public:
             tray_.AddIconsAgain();
             return 0;
         }
+        if (message == kPrepareRows) {
+            rowsPending_ = false;
+            menuBar_.PrepareRows();
+            return 0;
+        }
         if (message == WM_CLOSE) return 0;
         return DefWindowProcA(window_, message, wParam, lParam);
     }
@@ -140,6 +152,7 @@ private:
     Win32MenuBar menuBar_;
     std::vector<std::unique_ptr<Win32PictureBox>> pictureBoxes_;
     bool popupOpen_ = false;
+    bool rowsPending_ = false;
 };
 
 }  // namespace
