@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,6 +10,8 @@
 #include "platform/menu.h"
 #include "platform/notify_icon.h"
 #include "platform/tray_form.h"
+
+struct HWND__;
 
 namespace ostrevane {
 
@@ -39,6 +42,8 @@ public:
     void ActAsIfRightButtonReleased();
     // The icons the program has added and not deleted.
     std::size_t IconCount() const { return icons_.size(); }
+    // Runs when the program's own popup (for a menu too long for the screen) is on the screen.
+    std::function<void(HWND__* popup)> PopupOpened;
 
 private:
     Win32FormsRuntime& runtime_;
