@@ -112,6 +112,9 @@ TEST_F(ActivationOnWayland, AFirstStartsTokenGoesToItsSplashAndNotToTheProgramsI
 
     session_->StartProgram(ProgramUnderTest(),
                            {{"XDG_ACTIVATION_TOKEN", session_->ActivationToken()}});
+    // A loaded machine can take seconds to start the program; the focus is looked for once the
+    // splash is there.
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindow().has_value(); }, 20s)) << "no splash";
     EXPECT_TRUE(GetsTheFocus()) << "the splash did not take the focus with the token";
     ASSERT_TRUE(WaitUntil([&] { return !ProgramWindow().has_value(); }, 20s));
 
