@@ -28,8 +28,10 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     ostrevane::Program program(start->listFilePath, start->frontFolder);
-    instance.RequestReceived = [&program](const QByteArray& request) {
-        program.TakeRequest(request.toStdString());
+    instance.RequestReceived = [&program](const QByteArray& word) {
+        if (const auto request = ostrevane::RequestFromWord(word.toStdString())) {
+            program.TakeRequest(*request);
+        }
     };
     program.Start(start->openEditor);
     if (!instance.Listen()) {
