@@ -95,4 +95,7 @@ void WiredProgram::TakeRequest(RunningCopyRequest request) {
     }
 }
 
+Module1& WiredProgram::List() { return parts_->module1; }
+frmEdit& WiredProgram::Editor() { return parts_->edit; }
+
 }  // namespace ostrevane

@@ -9,6 +9,8 @@
 namespace ostrevane {
 
 class EndRequests;
+class Module1;
+class frmEdit;
 class FileLookup;
 class FileSystem;
 class FormsRuntime;
@@ -57,6 +59,10 @@ public:
     // A request a later start handed over: the popup at the pointer, as a click on the icon
     // would open it, or the list editor. Nothing once the program has ended.
     void TakeRequest(RunningCopyRequest request);
+
+    // The program list and the editor, for benchmarks that time them inside the program.
+    Module1& List();
+    frmEdit& Editor();
 
 private:
     struct Parts;
