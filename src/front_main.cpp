@@ -92,8 +92,12 @@ Decision Decide(int argc, char* argv[]) {
         refused = false;
         return true;
     };
+    // A launcher that starts the program on Wayland may hand it the focus this way; the running
+    // copy's window takes it in this start's stead.
+    const std::string activationToken = qgetenv("XDG_ACTIVATION_TOKEN").toStdString();
     ostrevane::HandOverOutcome outcome = ostrevane::HandOverOrTakeLock(
-        decision.start.listFilePath, request, ostrevane::HandOverTimes{}, mayBecomeTheCopy);
+        decision.start.listFilePath, request, ostrevane::HandOverTimes{}, mayBecomeTheCopy,
+        activationToken);
     switch (outcome.result) {
         case ostrevane::HandOverResult::Taken:
             return {0};

@@ -19,6 +19,8 @@
 #include "platform/qt/qt_session_end.h"
 #include "platform/qt/qt_tray.h"
 #include "platform/qt/qt_windows_folder.h"
+#include "platform/qt/wayland_activation.h"
+#include "platform/running_copy.h"
 
 namespace ostrevane {
 namespace {
@@ -81,6 +83,10 @@ Program::~Program() = default;
 
 void Program::Start(bool openEditor) { parts_->program.Start(openEditor); }
 
-void Program::TakeRequest(RunningCopyRequest request) { parts_->program.TakeRequest(request); }
+void Program::TakeRequest(const std::string& request, const std::string& activationToken) {
+    if (parts_->runtime.HasEnded()) return;
+    HandOverActivation(activationToken);
+    if (const auto taken = RequestFromWord(request)) parts_->program.TakeRequest(*taken);
+}
 
 }  // namespace ostrevane

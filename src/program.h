@@ -3,8 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/running_copy.h"
-
 namespace ostrevane {
 
 // The program on Qt and Linux: the platform's services, handed to the forms and the list that
@@ -21,8 +19,10 @@ public:
     // Brings up the first form; the event loop does the rest. With `openEditor` the list editor
     // opens once the tray form has taken over.
     void Start(bool openEditor);
-    // A request a later start handed over: the popup at the pointer, or the list editor.
-    void TakeRequest(RunningCopyRequest request);
+    // A request a second start handed over: "menu" opens the popup at the pointer, as a click on
+    // the icon would; "edit" opens the list editor. Anything else is ignored. The window it
+    // brings up is activated with `activationToken`, the second start's, when it has one.
+    void TakeRequest(const std::string& request, const std::string& activationToken = {});
 
 private:
     struct Parts;

@@ -27,8 +27,10 @@ struct HandOverOutcome {
 // Hands `request` to the copy listening at `socketPath` with a plain local socket and waits, at
 // most `timeout`, for it to take it. NoCopy when nothing this user runs listens there. This
 // needs neither Qt Network nor an event loop, so a second start stays small.
+// `activationToken`: the one this start was given (XDG_ACTIVATION_TOKEN), or empty.
 HandOverOutcome HandOverToRunningCopy(const std::string& socketPath, RunningCopyRequest request,
-                                      std::chrono::milliseconds timeout);
+                                      std::chrono::milliseconds timeout,
+                                      const std::string& activationToken = {});
 
 struct HandOverTimes {
     // How long the running copy has to take a request once connected.
@@ -44,7 +46,8 @@ struct HandOverTimes {
 // once, before the lock is made or taken, so a start that may not run writes nothing.
 HandOverOutcome HandOverOrTakeLock(const std::string& listFilePath, RunningCopyRequest request,
                                    const HandOverTimes& times,
-                                   const std::function<bool()>& mayBecomeTheCopy);
+                                   const std::function<bool()>& mayBecomeTheCopy,
+                                   const std::string& activationToken = {});
 
 // The line a later start prints when the running copy refused its request.
 std::string RefusedMessage(const std::string& reason);

@@ -33,8 +33,10 @@ public:
 
     // Starts taking requests (in the event loop); false when it cannot listen anywhere.
     bool Listen();
-    // Raised in the event loop for each request carried out, after the sender has been answered.
-    std::function<void(const QByteArray& request)> RequestReceived;
+    // Raised in the event loop for each request carried out, after the sender has been answered,
+    // with the activation token the later start handed over (empty when it had none).
+    std::function<void(const QByteArray& request, const QByteArray& activationToken)>
+        RequestReceived;
 
     // Where the socket is; empty before Listen.
     const std::string& SocketPath() const { return socketPath_; }
