@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,15 @@ enum class RunningCopyRequest {
     Menu,  // open the popup at the pointer, as the icon's right button does
     Edit,  // open the list editor
 };
+
+// The request a start makes of the running copy: the editor with --edit, else the popup.
+inline RunningCopyRequest RequestOfStart(bool openEditor) {
+    return openEditor ? RunningCopyRequest::Edit : RunningCopyRequest::Menu;
+}
+
+// How long a later start waits for the running copy to take its request, and the running copy
+// for the later start's confirmation, on every platform.
+inline constexpr std::chrono::milliseconds kAnswerTime{3000};
 
 // The word a request travels as ("menu", "edit"), and back; nullopt for any other word.
 std::string_view RequestWord(RunningCopyRequest request);

@@ -34,7 +34,7 @@ HandOverOutcome HandOverToRunningCopy(const std::string& socketPath, RunningCopy
 
 struct HandOverTimes {
     // How long the running copy has to take a request once connected.
-    std::chrono::milliseconds answer{3000};
+    std::chrono::milliseconds answer = kAnswerTime;
     // How long a start waits for the copy that holds the lock to begin listening: it may be
     // starting on a loaded machine (many starts at once, a slow display connection).
     std::chrono::milliseconds listen{30000};

@@ -131,7 +131,7 @@ bool SingleInstance::Take(int fd, Connection& connection) {
         }
         if (connection.channel.Finished()) return false;
         if (awaitedRequest && !connection.channel.AwaitsRequest()) {
-            connection.timer = StartTimer(kConfirmationTime, [this, fd] { Expire(fd); });
+            connection.timer = StartTimer(kAnswerTime, [this, fd] { Expire(fd); });
         }
     }
 }

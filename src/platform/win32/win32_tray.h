@@ -9,6 +9,7 @@
 
 #include "platform/menu.h"
 #include "platform/notify_icon.h"
+#include "platform/popup_request.h"
 #include "platform/tray_form.h"
 
 struct HWND__;
@@ -22,7 +23,7 @@ class Win32FormsRuntime;
 // picture box's window, which raises MouseMove with X = the mouse message number times
 // TwipsPerPixelX. When Explorer starts again (the TaskbarCreated message), every icon added is
 // added again.
-class Win32Tray : public NotifyIcons, public MenuApi, public TrayWindows {
+class Win32Tray : public NotifyIcons, public MenuApi, public TrayWindows, public PopupRequest {
 public:
     explicit Win32Tray(Win32FormsRuntime& runtime);
     ~Win32Tray() override;
@@ -39,7 +40,7 @@ public:
     unsigned TaskbarCreatedMessage() const { return taskbarCreated_; }
     // Delivers the right button's release to each icon's callback, as the system would: a later
     // start asks for the popup so.
-    void ActAsIfRightButtonReleased();
+    void ActAsIfRightButtonReleased() override;
     // The icons the program has added and not deleted.
     std::size_t IconCount() const { return icons_.size(); }
     // Runs when the program's own popup (for a menu too long for the screen) is on the screen.
