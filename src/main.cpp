@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/qt/gui_program.h"
 #include "platform/qt/running_copy_lock.h"
 #include "platform/qt/single_instance.h"
+#include "platform/qt/wayland_activation.h"
 #include "platform/running_copy.h"
 #include "program.h"
 
@@ -25,9 +27,14 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     ostrevane::SingleInstance instance(std::move(lock), start->listFilePath);
+    // A launcher's activation token belongs to the first window, the splash. The toolkit would
+    // use it the moment the splash is shown, which a compositor ignores until the window is on
+    // the screen; the program uses it once the splash is exposed, as for a later start's window.
+    std::string launchToken = ostrevane::TakeLaunchActivationToken();
 
     QApplication app(argc, argv);
     ostrevane::Program program(start->listFilePath, start->frontFolder);
+    ostrevane::HandOverActivation(std::move(launchToken));
     instance.RequestReceived = [&program](const QByteArray& request, const QByteArray& token) {
         program.TakeRequest(request.toStdString(), token.toStdString());
     };

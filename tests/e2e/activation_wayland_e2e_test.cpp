@@ -97,9 +97,8 @@ TEST_F(ActivationOnWayland, WithoutTheFocusTheEditorAsksForAttention) {
         << "the editor was not marked as wanting attention";
 }
 
-// A first start's token is its splash's; the programs the running copy starts do not inherit it.
-// Qt's Wayland platform does this by itself: it takes the token out of the environment and
-// activates the first window with it.
+// A first start's token is its splash's, used once the splash is on the screen; the programs the
+// running copy starts do not inherit it.
 TEST_F(ActivationOnWayland, AFirstStartsTokenGoesToItsSplashAndNotToTheProgramsItStarts) {
     const fs::path marker = session_->Root() / "token.seen";
     const fs::path script = session_->Root() / "token.sh";

@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -112,6 +113,13 @@ private:
 };
 
 }  // namespace
+
+std::string TakeLaunchActivationToken() {
+    const char* value = std::getenv("XDG_ACTIVATION_TOKEN");
+    std::string token = value != nullptr ? value : "";
+    unsetenv("XDG_ACTIVATION_TOKEN");
+    return token;
+}
 
 void HandOverActivation(std::string token) {
     Pending() = {std::move(token), Clock::now() + kActivationTime};

@@ -18,6 +18,11 @@ namespace ostrevane {
 void HandOverActivation(std::string token);
 inline constexpr std::chrono::milliseconds kActivationTime{2000};
 
+// The activation token this process was started with (XDG_ACTIVATION_TOKEN), taken out of the
+// environment so that the programs it starts do not inherit it; empty when it had none. Called
+// before the application object is made, so that the toolkit leaves the token to the program.
+std::string TakeLaunchActivationToken();
+
 // Activates `window`, just shown, with the token handed over, if a request holds one: on Wayland
 // through the compositor's xdg_activation_v1, as soon as the window is on the screen (a
 // compositor activates only a mapped window). Called right after a hidden window is shown. The
