@@ -49,6 +49,8 @@ AppInfo RunningAppInfo() {
 
 // Declared in the order they are built: each part only uses parts above it.
 struct Win32Program::Parts {
+    explicit Parts(std::string path) : listFilePath(std::move(path)) {}
+
     std::string listFilePath;
     AppInfo app = RunningAppInfo();
     Win32FormsRuntime runtime;

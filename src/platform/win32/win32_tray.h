@@ -37,8 +37,6 @@ public:
     // Delivers the right button's release to each icon's callback, as the system would: a later
     // start asks for the popup so.
     void ActAsIfRightButtonReleased();
-    // The icons the program has added and not deleted.
-    std::size_t IconCount() const { return icons_.size(); }
 
 private:
     Win32FormsRuntime& runtime_;
