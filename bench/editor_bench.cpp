@@ -7,22 +7,26 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/wired_program.h"
 #include "editor/frm_edit.h"
 #include "list/list_file.h"
 #include "list/module1.h"
+#include "platform/memory/memory_file_lookup.h"
 #include "platform/memory/memory_message_boxes.h"
+#include "platform/memory/memory_program_services.h"
+#include "platform/memory/memory_registry.h"
 #include "platform/memory/memory_shell.h"
 #include "platform/memory/memory_windows_folder.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_file_system.h"
 #include "platform/qt/qt_forms_runtime.h"
 #include "platform/qt/qt_tray.h"
-#include "tray/frm_icon.h"
 
 namespace ostrevane {
 namespace {
@@ -56,16 +60,32 @@ private:
     QtFileSystem files_;
 };
 
-// The program's parts that RefreshAll reaches, as the program wires them, with no tray to wait
-// for and no programs started.
+// The program as it runs, on the Qt layer with no tray to wait for, no programs started and no
+// session to end it, started with its editor open.
 struct OpenEditor {
     explicit OpenEditor(ListFolder& folder)
-        : list({folder.Files(), boxes, windowsFolder}, folder.Path()) {
-        list.Hooks().ClearLaunchMenu = [this] { icon.ClearLaunchItems(); };
-        list.Hooks().BuildLaunchMenu = [this] { icon.BuildLaunchItems(); };
-        list.Hooks().Populate_List = [this] { frmEdit.Populate_List(); };
-        icon.Load();  // loads the list and builds the launch items
-        frmEdit.Show();
+        : program({.runtime = runtime,
+                   .boxes = boxes,
+                   .files = folder.Files(),
+                   .windowsFolder = windowsFolder,
+                   .trayWindows = tray.Windows(),
+                   .notifyIcons = tray.Icons(),
+                   .menus = tray.Menus(),
+                   .popup = tray.Icons(),
+                   .shell = shell,
+                   .registry = registry,
+                   .fileLookup = fileLookup,
+                   .listFileWatch = listFileWatch,
+                   .endRequests = endRequests},
+                  BuiltInAppInfo(), folder.Path()),
+          list(program.List()),
+          frmEdit(program.Editor()) {
+        // The splash hands over to the tray form, which loads the list and builds the launch
+        // items; the editor opens right after.
+        program.Start(true);
+        while (!frmEdit.IsLoaded() && !runtime.HasEnded()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
         if (list.Entries().size() != kEntries) std::abort();
     }
 
@@ -74,9 +94,13 @@ struct OpenEditor {
     MemoryMessageBoxes boxes;
     MemoryWindowsFolder windowsFolder;
     MemoryShell shell;
-    Module1 list;
-    frmIcon icon{{runtime, tray.Windows(), tray.Icons(), tray.Menus(), shell, boxes}, list};
-    ostrevane::frmEdit frmEdit{{runtime, list, boxes}};
+    MemoryRegistry registry;
+    MemoryFileLookup fileLookup;
+    MemoryListFileWatch listFileWatch;
+    MemoryEndRequests endRequests;
+    WiredProgram program;
+    Module1& list;
+    ostrevane::frmEdit& frmEdit;
 };
 
 void UntilIdle() {

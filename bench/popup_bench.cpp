@@ -171,6 +171,9 @@ void BM_PopupBesideBareTray(benchmark::State& state) {
     state.counters["bare_ms"] = Median(bareTimes);
     state.counters["popup_ms"] = Median(popupTimes);
     state.counters["ratio"] = Median(popupTimes) / std::max(Median(bareTimes), 1e-9);
+    // The first popup after the splash makes its fonts (and reads the font configuration)
+    // again; a median of nine hides what that costs.
+    state.counters["first_popup_ms"] = popupTimes.front();
 }
 BENCHMARK(BM_PopupBesideBareTray)->Iterations(9)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -14,6 +15,7 @@ namespace ostrevane {
 struct ChannelOutcome {
     std::string answers;
     std::optional<RunningCopyRequest> carriedOut;
+    std::string activationToken;  // the one the carried-out request came with
     int carryOuts = 0;
 };
 
@@ -33,6 +35,7 @@ inline ChannelOutcome FeedChannel(std::string_view bytes, std::string_view split
         outcome.answers += step.answer;
         if (step.carryOut) {
             outcome.carriedOut = step.carryOut;
+            outcome.activationToken = step.activationToken;
             ++outcome.carryOuts;
         }
         at += size;
@@ -41,11 +44,23 @@ inline ChannelOutcome FeedChannel(std::string_view bytes, std::string_view split
 }
 
 // The one request a well-formed, timely first line asks for; nullopt for anything else.
-inline std::optional<RunningCopyRequest> TimelyRequest(std::string_view line, std::int64_t now) {
+// `token` gets the activation token the line ends with, if any.
+inline std::optional<RunningCopyRequest> TimelyRequest(std::string_view line, std::int64_t now,
+                                                       std::string& token) {
     for (const auto request : {RunningCopyRequest::Menu, RunningCopyRequest::Edit}) {
         const std::string word = std::string(RequestWord(request)) + ' ';
         if (line.substr(0, word.size()) != word) continue;
-        const std::string_view digits = line.substr(word.size());
+        std::string_view digits = line.substr(word.size());
+        token.clear();
+        if (const std::size_t blank = digits.find(' '); blank != std::string_view::npos) {
+            token = digits.substr(blank + 1);
+            digits = digits.substr(0, blank);
+            if (token.empty() || token.size() > kLongestActivationToken ||
+                std::any_of(token.begin(), token.end(),
+                            [](char c) { return c <= ' ' || c > '~'; })) {
+                return std::nullopt;
+            }
+        }
         if (digits.empty() || digits.size() > 18 ||
             digits.find_first_not_of("0123456789") != std::string_view::npos) {
             return std::nullopt;
@@ -67,14 +82,16 @@ inline std::string CheckRequestChannel(std::string_view input) {
 
     const ChannelOutcome whole = FeedChannel(bytes, {}, now);
     const ChannelOutcome split = FeedChannel(bytes, splits, now);
-    if (whole.answers != split.answers || whole.carriedOut != split.carriedOut) {
+    if (whole.answers != split.answers || whole.carriedOut != split.carriedOut ||
+        whole.activationToken != split.activationToken) {
         return "the outcome depends on how the bytes were split";
     }
     if (whole.carryOuts > 1) return "a request was carried out twice";
 
     const std::size_t end = bytes.find('\n');
     const bool lineComplete = end != std::string_view::npos && end <= kLongestChannelLine;
-    const auto known = lineComplete ? TimelyRequest(bytes.substr(0, end), now)
+    std::string token;
+    const auto known = lineComplete ? TimelyRequest(bytes.substr(0, end), now, token)
                                     : std::optional<RunningCopyRequest>();
     const std::string ok = std::string(kTakenAnswer) + '\n';
     if (known) {
@@ -83,6 +100,9 @@ inline std::string CheckRequestChannel(std::string_view input) {
         const bool confirmed = rest.substr(0, kGoLine.size()) == kGoLine;
         if (confirmed != (whole.carriedOut == known)) return "the confirmation was not followed";
         if (whole.carriedOut && whole.carriedOut != known) return "another request was carried out";
+        if (whole.carriedOut && whole.activationToken != token) {
+            return "the request's activation token was not handed on as it came";
+        }
         return {};
     }
     if (whole.carriedOut) return "a request that was not answered ok was carried out";

@@ -3,7 +3,8 @@
 
 OSTREVANE_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libwayland-dev
+    qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev libxcb1-dev libwayland-dev
+    libfontconfig-dev
     fonts-liberation2
 )
 # What the Debian package needs beyond the build: dpkg-shlibdeps (dpkg-dev), which CPack runs on
@@ -17,7 +18,8 @@ OSTREVANE_PACKAGE_PACKAGES=(
 # another program's window (xlogo) and a private session bus for the end-to-end tests, the
 # validators of the installed desktop files, the manual page and the Debian package, and what
 # makes the package; for the Wayland end-to-end tests a headless compositor, a
-# StatusNotifierItem host, a screen grabber, a virtual keyboard and Qt's Wayland platform; the
+# StatusNotifierItem host, a screen grabber, a virtual keyboard, Qt's Wayland platform and
+# another program's window (weston-flower); the
 # accessibility bus the screen-reader test reads the program's windows from.
 OSTREVANE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libxcb-xtest0-dev
@@ -25,7 +27,7 @@ OSTREVANE_TEST_PACKAGES=(
     xvfb xauth trayer xdotool x11-utils x11-apps xfwm4 openbox imagemagick dbus-daemon at-spi2-core
     desktop-file-utils appstream mandoc lintian
     "${OSTREVANE_PACKAGE_PACKAGES[@]}"
-    sway waybar grim wtype qt6-wayland
+    sway waybar grim wtype qt6-wayland weston
 )
 # The fuzz targets: clang and its runtime libraries, which hold libFuzzer.
 OSTREVANE_FUZZ_PACKAGES=(

@@ -3,17 +3,18 @@
 # test: the unit, Linux-layer, offscreen Qt and end-to-end tests with warnings as errors, then the
 # unit, Linux-layer and Qt tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then
 # builds the fuzz targets with clang and runs them side by side, each for a bounded time
-# (OSTREVANE_FUZZ_SECONDS, 60 by default), and last cross-builds the Windows program and runs its
-# tests under Wine.
+# (OSTREVANE_FUZZ_SECONDS, 60 by default). From the first build on, the Windows program is
+# cross-built and its tests run under Wine beside all of that, at a lower priority.
 #
-# The end-to-end tests run one at a time and spend most of their time waiting on X servers and
-# the programs they start, so the work that needs no screen runs beside them at the lowest
-# priority: clang-tidy, then the sanitizers' build and the fuzz targets' build.
+# The end-to-end tests spend most of their time waiting on X servers and the programs they start,
+# so the work that needs no screen runs beside them at the lowest priority: clang-tidy, then the
+# sanitizers' build and the fuzz targets' build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/dependencies.sh
 ostrevane_require_packages "${OSTREVANE_BUILD_PACKAGES[@]}" "${OSTREVANE_TEST_PACKAGES[@]}" \
-    "${OSTREVANE_FUZZ_PACKAGES[@]}" "${OSTREVANE_CHECK_PACKAGES[@]}"
+    "${OSTREVANE_FUZZ_PACKAGES[@]}" "${OSTREVANE_CHECK_PACKAGES[@]}" \
+    "${OSTREVANE_WINDOWS_PACKAGES[@]}"
 
 jobs=$(nproc)
 
@@ -36,6 +37,13 @@ stage "Build with warnings as errors"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREVANE_WERROR=ON \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build build/test
+
+# The Windows stage shares nothing with the Linux trees but the processors: it runs from here to
+# the end beside the Linux stages, at a lower priority than they, in a session of its own with a
+# log of its own, shown when it fails.
+windows_log=build/windows-beside.log
+setsid -w nice -n 10 bash scripts/windows.sh >"$windows_log" 2>&1 &
+windows=$!
 stage "All tests, with clang-tidy and the sanitizers' and fuzz targets' builds beside them"
 fuzzers=(list_file command_line request_channel)
 # What runs beside the tests writes to a log of its own, shown when it fails. The program's own
@@ -58,17 +66,18 @@ setsid -w nice -n 19 bash -euo pipefail -c \
     "$(declare -p jobs fuzzers); $(declare -f build_beside_the_tests); build_beside_the_tests" \
     >"$beside_log" 2>&1 &
 beside=$!
-trap 'kill -- -"$beside" 2>/dev/null || true' EXIT
+trap 'kill -- -"$beside" 2>/dev/null || true; kill -- -"$windows" 2>/dev/null || true' EXIT
 # A test that hangs fails after ten minutes instead of holding the run; the end-to-end tests set
-# shorter times of their own.
-ctest --test-dir build/test --output-on-failure --timeout 600 -j "$jobs"
+# shorter times of their own. They spend most of their time waiting on the servers and programs
+# they start, so twice as many tests as processors run at once.
+ctest --test-dir build/test --output-on-failure --timeout 600 -j "$((jobs * 2))"
 stage "clang-tidy, the sanitizers' build and the fuzz targets' build (begun beside the tests)"
 if ! wait "$beside"; then
     cat "$beside_log"
     echo "clang-tidy or a build beside the tests failed (above)" >&2
     exit 1
 fi
-trap - EXIT
+trap 'kill -- -"$windows" 2>/dev/null || true' EXIT
 grep -vE '^\[[0-9]+/[0-9]+\] ' "$beside_log" | tail -n 20
 
 stage "Unit and Qt tests under the sanitizers"
@@ -99,6 +108,12 @@ for index in "${!fuzzers[@]}"; do
 done
 [ "$fuzz_failed" -eq 0 ] || { echo "a fuzz target found a failing input (above)" >&2; exit 1; }
 
-stage "The Windows build, its tests under Wine"
-bash scripts/windows.sh
+stage "The Windows build and its tests under Wine (begun beside the Linux stages)"
+if ! wait "$windows"; then
+    cat "$windows_log"
+    echo "the Windows build or its tests failed (above)" >&2
+    exit 1
+fi
+trap - EXIT
+grep -vE '^\[[0-9]+/[0-9]+\] ' "$windows_log" | tail -n 25
 stage "Every stage passed, in $SECONDS s"

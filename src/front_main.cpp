@@ -46,19 +46,25 @@ std::string FrontFolder() {
 
 Decision Decide(int argc, char* argv[]) {
     const QCoreApplication core(argc, argv);
-    const ostrevane::ProgramOptions options(QCoreApplication::arguments());
-    QString out, err;
-    if (const auto status = options.Answer(out, err)) {
-        std::fputs(out.toLocal8Bit().constData(), stdout);
-        std::fputs(err.toLocal8Bit().constData(), stderr);
-        return {*status};
+    // The arguments as Qt decoded them, so what is printed back is what Qt would print.
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments()) {
+        arguments.push_back(argument.toStdString());
     }
+    const std::string programPath = arguments.empty() ? "ostrevane" : arguments.front();
+    if (!arguments.empty()) arguments.erase(arguments.begin());
+    const ostrevane::FrontCommandLine commandLine = ostrevane::ReadFrontCommandLine(arguments);
+    if (const auto answer = ostrevane::AnswerCommandLine(commandLine.parsed, programPath)) {
+        std::fputs(answer->standardOutput.c_str(), stdout);
+        std::fputs(answer->standardError.c_str(), stderr);
+        return {answer->status};
+    }
+    const QString platformName = QString::fromStdString(commandLine.platformName);
     Decision decision;
-    decision.start.openEditor = options.OpenEditor();
+    decision.start.openEditor = commandLine.parsed.openEditor;
     decision.start.frontFolder = FrontFolder();
     decision.start.listFilePath = ostrevane::ListFilePath(decision.start.frontFolder);
-    const auto request = decision.start.openEditor ? ostrevane::RunningCopyRequest::Edit
-                                                   : ostrevane::RunningCopyRequest::Menu;
+    const auto request = ostrevane::RequestOfStart(decision.start.openEditor);
 
     // Asked only when no copy runs, before anything is written: a start that cannot show its
     // tray says so in one line and leaves no trace.
@@ -74,10 +80,10 @@ Decision Decide(int argc, char* argv[]) {
         }
         const auto environment = [](const char* name) { return qEnvironmentVariable(name); };
         QString message;
-        if (!ostrevane::GraphicalSessionAvailable(options.PlatformName(), environment)) {
+        if (!ostrevane::GraphicalSessionAvailable(platformName, environment)) {
             message = ostrevane::NoGraphicalSessionMessage();
         } else {
-            message = ostrevane::UnreachableDisplayMessage(options.PlatformName(), environment);
+            message = ostrevane::UnreachableDisplayMessage(platformName, environment);
         }
         if (!message.isEmpty()) {
             std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
@@ -86,8 +92,12 @@ Decision Decide(int argc, char* argv[]) {
         refused = false;
         return true;
     };
+    // A launcher that starts the program on Wayland may hand it the focus this way; the running
+    // copy's window takes it in this start's stead.
+    const std::string activationToken = qgetenv("XDG_ACTIVATION_TOKEN").toStdString();
     ostrevane::HandOverOutcome outcome = ostrevane::HandOverOrTakeLock(
-        decision.start.listFilePath, request, ostrevane::HandOverTimes{}, mayBecomeTheCopy);
+        decision.start.listFilePath, request, ostrevane::HandOverTimes{}, mayBecomeTheCopy,
+        activationToken);
     switch (outcome.result) {
         case ostrevane::HandOverResult::Taken:
             return {0};

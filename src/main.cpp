@@ -28,8 +28,8 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     ostrevane::Program program(start->listFilePath, start->frontFolder);
-    instance.RequestReceived = [&program](const QByteArray& request) {
-        program.TakeRequest(request.toStdString());
+    instance.RequestReceived = [&program](const QByteArray& request, const QByteArray& token) {
+        program.TakeRequest(request.toStdString(), token.toStdString());
     };
     program.Start(start->openEditor);
     if (!instance.Listen()) {

@@ -5,8 +5,7 @@
 #include <QGuiApplication>
 #include <utility>
 
-#include "editor/frm_edit.h"
-#include "list/module1.h"
+#include "app/wired_program.h"
 #include "platform/app.h"
 #include "platform/qt/linux_registry.h"
 #include "platform/qt/linux_shell.h"
@@ -20,10 +19,8 @@
 #include "platform/qt/qt_session_end.h"
 #include "platform/qt/qt_tray.h"
 #include "platform/qt/qt_windows_folder.h"
+#include "platform/qt/wayland_activation.h"
 #include "platform/running_copy.h"
-#include "screens/frm_about.h"
-#include "screens/frm_splash.h"
-#include "tray/frm_icon.h"
 
 namespace ostrevane {
 namespace {
@@ -38,10 +35,23 @@ AppInfo RunningAppInfo(std::string appFolder) {
 
 // Declared in the order they are built: each part only uses parts above it.
 struct Program::Parts {
-    Parts(std::string listFile, std::string appFolder)
-        : listFilePath(std::move(listFile)), app(RunningAppInfo(std::move(appFolder))) {}
+    Parts(std::string listFilePath, std::string appFolder)
+        : app(RunningAppInfo(std::move(appFolder))),
+          program({.runtime = runtime,
+                   .boxes = boxes,
+                   .files = files,
+                   .windowsFolder = windowsFolder,
+                   .trayWindows = tray.Windows(),
+                   .notifyIcons = tray.Icons(),
+                   .menus = tray.Menus(),
+                   .popup = tray.Icons(),
+                   .shell = shell,
+                   .registry = registry,
+                   .fileLookup = fileLookup,
+                   .listFileWatch = listFileWatch,
+                   .endRequests = sessionEnd},
+                  app, std::move(listFilePath)) {}
 
-    std::string listFilePath;
     AppInfo app;
     // One icon, its pictures shared by the windows, the tray and the application.
     QIcon icon = ProgramIcon();
@@ -52,41 +62,11 @@ struct Program::Parts {
     // Where no tray comes within a few seconds, the user is told how to reach the program.
     QtTray tray{runtime, icon, {.noTrayCame = TellNoTrayShows}};
     LinuxShell shell;
-    Module1 module1{{.files = files, .boxes = boxes, .windowsFolder = windowsFolder}, listFilePath};
-    frmIcon trayForm{{.runtime = runtime,
-                      .windows = tray.Windows(),
-                      .notifyIcons = tray.Icons(),
-                      .menus = tray.Menus(),
-                      .shell = shell,
-                      .boxes = boxes},
-                     module1};
-    frmEdit edit{{.forms = runtime, .list = module1, .boxes = boxes}};
     LinuxRegistry registry;
     QtFileLookup fileLookup;
-    frmAbout about{{.runtime = runtime,
-                    .messageBoxes = boxes,
-                    .registry = registry,
-                    .files = fileLookup,
-                    .shell = shell},
-                   app};
-    // Set once the tray form has loaded the list: its file is watched from then on.
-    std::unique_ptr<ListFileWatcher> listFileWatcher;
-    // The start-up form; its hand-over loads the tray form.
-    frmSplash splash{runtime, app, [this] { HandOver(); }};
+    QtListFileWatch listFileWatch;
     QtSessionEnd sessionEnd;
-
-    bool editorWanted = false;
-
-    void HandOver() {
-        trayForm.Load();
-        if (!trayForm.IsLoaded() || runtime.HasEnded()) return;
-        if (std::exchange(editorWanted, false)) edit.Show();
-        // Someone else's change of the list file is read again, and reaches the popup and the
-        // editor, within a moment.
-        listFileWatcher = std::make_unique<ListFileWatcher>(module1.ListFilePath(), [this] {
-            if (trayForm.IsLoaded() && !runtime.HasEnded()) module1.ReloadIfChangedOnDisk();
-        });
-    }
+    WiredProgram program;
 };
 
 Program::Program(std::string listFilePath, std::string appFolder) {
@@ -96,51 +76,17 @@ Program::Program(std::string listFilePath, std::string appFolder) {
     QGuiApplication::setDesktopFileName(QStringLiteral("ostrevane"));
 
     parts_ = std::make_unique<Parts>(std::move(listFilePath), std::move(appFolder));
-    Parts& p = *parts_;
-    QGuiApplication::setWindowIcon(p.icon);
-    // The system ending the program unloads the tray form, which takes its icon away, and ends
-    // the run time. It may come while a handler waits in a nested loop (the start-up warning,
-    // a confirmation, the About box); that handler returns without going on.
-    p.sessionEnd.EndRequested = [&p](QtSessionEnd::Cause cause) {
-        p.trayForm.EndProgram(cause == QtSessionEnd::Cause::Signal ? vbAppTaskManager
-                                                                   : vbAppWindows);
-    };
-    // "Edit Program List" opens the editor modeless, "About Ostrel" the About box modal.
-    p.trayForm.ShowEditor = [&p] { p.edit.Show(); };
-    p.trayForm.ShowAboutModal = [&p] { p.about.ShowModal(); };
-    // Every change of the list rebuilds the popup's launch items, and refills the editor's
-    // program box while it is loaded.
-    p.module1.Hooks().ClearLaunchMenu = [&p] { p.trayForm.ClearLaunchItems(); };
-    p.module1.Hooks().BuildLaunchMenu = [&p] { p.trayForm.BuildLaunchItems(); };
-    p.module1.Hooks().Populate_List = [&p] { p.edit.Populate_List(); };
-    p.module1.Hooks().ListReloaded = [&p](const auto& identityBefore) {
-        p.edit.ListReloaded(identityBefore);
-    };
+    QGuiApplication::setWindowIcon(parts_->icon);
 }
 
 Program::~Program() = default;
 
-void Program::Start(bool openEditor) {
-    parts_->editorWanted = openEditor;
-    parts_->splash.Load();
-}
+void Program::Start(bool openEditor) { parts_->program.Start(openEditor); }
 
-void Program::TakeRequest(const std::string& request) {
-    Parts& p = *parts_;
-    if (p.runtime.HasEnded()) return;
-    const auto taken = RequestFromWord(request);
-    if (taken == RunningCopyRequest::Edit) {
-        // Before the tray form has taken over, the editor opens right after it.
-        if (p.trayForm.IsLoaded()) {
-            p.edit.Show();
-        } else {
-            p.editorWanted = true;
-        }
-    } else if (taken == RunningCopyRequest::Menu && p.trayForm.IsLoaded()) {
-        p.tray.Icons().ActAsIfRightButtonReleased();
-    }
+void Program::TakeRequest(const std::string& request, const std::string& activationToken) {
+    if (parts_->runtime.HasEnded()) return;
+    HandOverActivation(activationToken);
+    if (const auto taken = RequestFromWord(request)) parts_->program.TakeRequest(*taken);
 }
-
-frmIcon& Program::TrayForm() { return parts_->trayForm; }
 
 }  // namespace ostrevane

@@ -5,10 +5,8 @@
 
 namespace ostrevane {
 
-class frmIcon;
-
-// The program put together on Qt and Linux: the platform services, the program list with its
-// file, and the forms wired to one another. Needs a running QApplication.
+// The program on Qt and Linux: the platform's services, handed to the forms and the list that
+// are wired the same way on every platform. Needs a running QApplication.
 class Program {
 public:
     // `listFilePath`: where the list file lives (ListFilePath), found once at start.
@@ -20,12 +18,11 @@ public:
 
     // Brings up the first form; the event loop does the rest. With `openEditor` the list editor
     // opens once the tray form has taken over.
-    void Start(bool openEditor = false);
+    void Start(bool openEditor);
     // A request a second start handed over: "menu" opens the popup at the pointer, as a click on
-    // the icon would; "edit" opens the list editor. Anything else is ignored.
-    void TakeRequest(const std::string& request);
-
-    frmIcon& TrayForm();
+    // the icon would; "edit" opens the list editor. Anything else is ignored. The window it
+    // brings up is activated with `activationToken`, the second start's, when it has one.
+    void TakeRequest(const std::string& request, const std::string& activationToken = {});
 
 private:
     struct Parts;

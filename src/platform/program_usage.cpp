@@ -95,14 +95,22 @@ std::string ProgramVersionLine() {
     return app.Title + " " + VersionNumber(app) + "\n";
 }
 
-ParsedCommandLine ParseProgramArguments(const std::vector<std::string>& arguments) {
+ParsedCommandLine ParseProgramArguments(const std::vector<std::string>& arguments,
+                                        std::span<const ToolkitOption> toolkitOptions) {
+    const auto toolkitOption = [&](std::string_view name) -> const ToolkitOption* {
+        for (const ToolkitOption& option : toolkitOptions) {
+            if (option.name == name) return &option;
+        }
+        return nullptr;
+    };
     ParsedCommandLine parsed;
     bool help = false, version = false;
     std::vector<std::string> unknown;
     std::string valueError;
     std::optional<std::string> positional;
     bool optionsEnded = false;
-    for (const std::string& argument : arguments) {
+    for (auto next = arguments.begin(); next != arguments.end(); ++next) {
+        const std::string& argument = *next;
         if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
             if (!positional) positional = argument;
             continue;
@@ -114,14 +122,24 @@ ParsedCommandLine ParseProgramArguments(const std::vector<std::string>& argument
         std::string_view word = argument;
         word.remove_prefix(argument[1] == '-' ? 2 : 1);
         const std::size_t equals = word.find('=');
-        const ProgramOptionText* option = FindOption(word.substr(0, equals));
-        if (!option) {
-            unknown.emplace_back(word.substr(0, equals));
-        } else if (equals != std::string_view::npos) {
-            if (valueError.empty()) {
-                valueError = "Unexpected value after '" +
-                             argument.substr(0, argument.size() - word.size() + equals) + "'.";
+        const std::string_view name = word.substr(0, equals);
+        const ProgramOptionText* option = FindOption(name);
+        const ToolkitOption* toolkit = option ? nullptr : toolkitOption(name);
+        if (!option && !toolkit) {
+            unknown.emplace_back(name);
+        } else if (toolkit && toolkit->takesValue) {
+            if (equals != std::string_view::npos) {
+                parsed.toolkitValues[std::string(name)] = word.substr(equals + 1);
+            } else if (next + 1 != arguments.end()) {
+                parsed.toolkitValues[std::string(name)] = *++next;
+            } else {
+                valueError = "Missing value after '" + argument + "'.";
             }
+        } else if (equals != std::string_view::npos) {
+            valueError = "Unexpected value after '" +
+                         argument.substr(0, argument.size() - word.size() + equals) + "'.";
+        } else if (toolkit) {
+            continue;
         } else if (option->longName == "help") {
             help = true;
         } else if (option->longName == "version") {

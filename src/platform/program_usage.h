@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,12 +41,26 @@ struct ParsedCommandLine {
     CommandLineRequest request = CommandLineRequest::Start;
     bool openEditor = false;  // --edit (--menu, or no option, asks for the popup)
     std::string error;        // for UsageError: "Unknown option 'x'." and the like
+    // The values the toolkit's options were given, by name; the last one where an option came
+    // more than once.
+    std::map<std::string, std::string, std::less<>> toolkitValues;
+};
+
+// An option a toolkit reads from the same command line (a GUI toolkit's -display, -style ...):
+// accepted and taken out, with its value where it takes one, and never listed in the help.
+struct ToolkitOption {
+    std::string_view name;
+    bool takesValue = false;
 };
 
 // Reads the arguments after the program's path. An option is written with one dash or two
-// (-help, --help, -h), as a toolkit's single-dash words are; "--" ends the options. Any other
-// option, a value given to one (--help=1) or an argument that is no option is a usage error.
-ParsedCommandLine ParseProgramArguments(const std::vector<std::string>& arguments);
+// (-help, --help, -h), as a toolkit's single-dash words are; "--" ends the options. A toolkit's
+// option takes its value after "=" or as the next argument, whatever that is. Any other
+// option, a value given to an option that takes none (--help=1), a missing value or an
+// argument that is no option is a usage error. Of several errors the last missing or unexpected
+// value is told, else the unknown options, else the first argument.
+ParsedCommandLine ParseProgramArguments(const std::vector<std::string>& arguments,
+                                        std::span<const ToolkitOption> toolkitOptions = {});
 
 struct CommandLineAnswer {
     int status = 0;

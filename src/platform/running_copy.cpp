@@ -15,8 +15,19 @@ std::optional<RunningCopyRequest> RequestFromWord(std::string_view word) {
     return std::nullopt;
 }
 
-std::string RequestLine(RunningCopyRequest request, std::int64_t deadline) {
-    return std::string(RequestWord(request)) + ' ' + std::to_string(deadline) + '\n';
+bool IsActivationToken(std::string_view token) {
+    if (token.empty() || token.size() > kLongestActivationToken) return false;
+    for (const char c : token) {
+        if (c <= ' ' || c > '~') return false;
+    }
+    return true;
+}
+
+std::string RequestLine(RunningCopyRequest request, std::int64_t deadline,
+                        std::string_view activationToken) {
+    std::string line = std::string(RequestWord(request)) + ' ' + std::to_string(deadline);
+    if (IsActivationToken(activationToken)) (line += ' ') += activationToken;
+    return line + '\n';
 }
 
 namespace {
@@ -39,10 +50,19 @@ std::string RequestChannel::Answer(std::string_view line, std::int64_t now) {
     if (space == std::string_view::npos) return "error malformed request\n";
     const auto request = RequestFromWord(line.substr(0, space));
     if (!request) return "error unknown request\n";
-    const auto deadline = ParseDeadline(line.substr(space + 1));
+    // A start that was given no activation token ends its line with the deadline.
+    std::string_view rest = line.substr(space + 1);
+    std::string_view token;
+    if (const std::size_t second = rest.find(' '); second != std::string_view::npos) {
+        token = rest.substr(second + 1);
+        rest = rest.substr(0, second);
+        if (!IsActivationToken(token)) return "error malformed request\n";
+    }
+    const auto deadline = ParseDeadline(rest);
     if (!deadline) return "error malformed request\n";
     if (now > *deadline) return "error late\n";
     request_ = request;
+    activationToken_ = token;
     state_ = State::Confirmation;
     return std::string(kTakenAnswer) + '\n';
 }
@@ -65,7 +85,10 @@ RequestChannel::Step RequestChannel::Take(std::string_view bytes, std::int64_t n
             state_ = State::Finished;  // unless the answer is "ok"
             step.answer = Answer(line, now);
         } else {
-            if (line + '\n' == kGoLine) step.carryOut = request_;
+            if (line + '\n' == kGoLine) {
+                step.carryOut = request_;
+                step.activationToken = activationToken_;
+            }
             state_ = State::Finished;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,24 +15,42 @@ enum class RunningCopyRequest {
     Edit,  // open the list editor
 };
 
+// The request a start makes of the running copy: the editor with --edit, else the popup.
+inline RunningCopyRequest RequestOfStart(bool openEditor) {
+    return openEditor ? RunningCopyRequest::Edit : RunningCopyRequest::Menu;
+}
+
+// How long a later start waits for the running copy to take its request, and the running copy
+// for the later start's confirmation, on every platform.
+inline constexpr std::chrono::milliseconds kAnswerTime{3000};
+
 // The word a request travels as ("menu", "edit"), and back; nullopt for any other word.
 std::string_view RequestWord(RunningCopyRequest request);
 std::optional<RunningCopyRequest> RequestFromWord(std::string_view word);
 
 // The channel a later start and the running copy talk over, one connection per request:
-//   later start:  "<word> <deadline>\n"   the request, and the time after which it no longer
-//                                         waits (milliseconds on a clock both share)
+//   later start:  "<word> <deadline>[ <activation>]\n"
+//                                         the request, the time after which it no longer waits
+//                                         (milliseconds on a clock both share) and, when the
+//                                         later start was given one, the window system's token
+//                                         that lets the window the request opens take the focus
 //   running copy: "ok\n"                  a request it knows, in time: it will carry it out
 //                 "error <reason>\n"      anything else; nothing is carried out
 //   later start:  "go\n"                  it took the "ok" in time and reports success
 // The running copy carries a request out only once "go" arrives, so a later start that gave up
 // (and told the user so) never has its request carried out after all.
-std::string RequestLine(RunningCopyRequest request, std::int64_t deadline);
+// An activation token that is not one (see IsActivationToken) is left out of the line.
+std::string RequestLine(RunningCopyRequest request, std::int64_t deadline,
+                        std::string_view activationToken = {});
 inline constexpr std::string_view kTakenAnswer = "ok";
 inline constexpr std::string_view kRefusedAnswer = "error ";
 inline constexpr std::string_view kGoLine = "go\n";
+// An activation token travels as it came: 1 to 255 printable ASCII characters, no blank. The
+// compositors' tokens are far shorter (a UUID, 32 hex digits).
+inline constexpr std::size_t kLongestActivationToken = 255;
+bool IsActivationToken(std::string_view token);
 // The longest line either side sends; a longer one is refused unread.
-inline constexpr std::size_t kLongestChannelLine = 64;
+inline constexpr std::size_t kLongestChannelLine = 64 + kLongestActivationToken;
 
 // The running copy's end of one connection. Bytes come in pieces split anywhere; each piece
 // gives what to send back and, at most once, the request to carry out.
@@ -40,6 +59,7 @@ public:
     struct Step {
         std::string answer;                          // to send back; may be empty
         std::optional<RunningCopyRequest> carryOut;  // the request, once confirmed
+        std::string activationToken;                 // with it, the token it came with, if any
     };
     // `now` is the shared clock's time as the bytes arrive.
     Step Take(std::string_view bytes, std::int64_t now);
@@ -55,6 +75,7 @@ private:
     State state_ = State::Request;
     std::string line_;
     std::optional<RunningCopyRequest> request_;
+    std::string activationToken_;
 };
 
 enum class HandOverResult {

@@ -1,7 +1,6 @@
 #include "win32/win32_program.h"
 
-#include "editor/frm_edit.h"
-#include "list/module1.h"
+#include "app/wired_program.h"
 #include "platform/app.h"
 #include "platform/win32/win32_file_lookup.h"
 #include "platform/win32/win32_file_system.h"
@@ -12,9 +11,6 @@
 #include "platform/win32/win32_shell.h"
 #include "platform/win32/win32_tray.h"
 #include "platform/win32/win32_windows_folder.h"
-#include "screens/frm_about.h"
-#include "screens/frm_splash.h"
-#include "tray/frm_icon.h"
 
 #include <windows.h>
 
@@ -49,9 +45,22 @@ AppInfo RunningAppInfo() {
 
 // Declared in the order they are built: each part only uses parts above it.
 struct Win32Program::Parts {
-    explicit Parts(std::string path) : listFilePath(std::move(path)) {}
+    explicit Parts(std::string listFilePath)
+        : program({.runtime = runtime,
+                   .boxes = boxes,
+                   .files = files,
+                   .windowsFolder = windowsFolder,
+                   .trayWindows = tray,
+                   .notifyIcons = tray,
+                   .menus = tray,
+                   .popup = tray,
+                   .shell = shell,
+                   .registry = registry,
+                   .fileLookup = fileLookup,
+                   .listFileWatch = listFileWatch,
+                   .endRequests = runtime},
+                  app, std::move(listFilePath)) {}
 
-    std::string listFilePath;
     AppInfo app = RunningAppInfo();
     Win32FormsRuntime runtime;
     Win32MessageBoxes boxes{runtime, app.Title};
@@ -59,79 +68,21 @@ struct Win32Program::Parts {
     Win32WindowsFolder windowsFolder;
     Win32Tray tray{runtime};
     Win32Shell shell;
-    Module1 module1{{files, boxes, windowsFolder}, listFilePath};
-    frmIcon trayForm{{runtime, tray, tray, tray, shell, boxes}, module1};
-    frmEdit edit{{runtime, module1, boxes}};
     Win32Registry registry;
     Win32FileLookup fileLookup;
-    frmAbout about{{runtime, boxes, registry, fileLookup, shell}, app};
-    // Set once the tray form has loaded the list: its file is watched from then on.
-    std::unique_ptr<Win32ListFileWatcher> listFileWatcher;
-    // The start-up form; its hand-over loads the tray form.
-    frmSplash splash{runtime, app, [this] { HandOver(); }};
-
-    bool editorWanted = false;
-
-    void HandOver() {
-        trayForm.Load();
-        if (!trayForm.IsLoaded() || runtime.HasEnded()) return;
-        if (std::exchange(editorWanted, false)) edit.Show();
-        // Someone else's change of the list file is read again, and reaches the popup and the
-        // editor, within a moment.
-        listFileWatcher =
-            std::make_unique<Win32ListFileWatcher>(runtime, module1.ListFilePath(), [this] {
-                if (trayForm.IsLoaded() && !runtime.HasEnded()) module1.ReloadIfChangedOnDisk();
-            });
-    }
+    Win32ListFileWatch listFileWatch{runtime};
+    WiredProgram program;
 };
 
-Win32Program::Win32Program(std::string listFilePath) {
-    parts_ = std::make_unique<Parts>(std::move(listFilePath));
-    Parts& p = *parts_;
-    // The system ending the program unloads the tray form, which takes its icon away, and ends
-    // the run time; a handler waiting in a nested loop returns without going on.
-    p.runtime.EndRequested = [&p](Win32FormsRuntime::EndCause cause) {
-        p.trayForm.EndProgram(
-            cause == Win32FormsRuntime::EndCause::SessionEnding ? vbAppWindows : vbAppTaskManager);
-    };
-    p.trayForm.ShowAboutModal = [&p] { p.about.ShowModal(); };
-    // "Edit Program List" opens the editor; every change of the list refills its program box
-    // while it is loaded.
-    p.trayForm.ShowEditor = [&p] { p.edit.Show(); };
-    // Every change of the list, the editor's or one read from disk, rebuilds the popup's
-    // launch items.
-    p.module1.Hooks().ClearLaunchMenu = [&p] { p.trayForm.ClearLaunchItems(); };
-    p.module1.Hooks().BuildLaunchMenu = [&p] { p.trayForm.BuildLaunchItems(); };
-    p.module1.Hooks().Populate_List = [&p] { p.edit.Populate_List(); };
-    p.module1.Hooks().ListReloaded = [&p](const auto& identityBefore) {
-        p.edit.ListReloaded(identityBefore);
-    };
-}
+Win32Program::Win32Program(std::string listFilePath)
+    : parts_(std::make_unique<Parts>(std::move(listFilePath))) {}
 
 Win32Program::~Win32Program() = default;
 
-void Win32Program::Start(bool openEditor) {
-    parts_->editorWanted = openEditor;
-    parts_->splash.Load();
-}
+void Win32Program::Start(bool openEditor) { parts_->program.Start(openEditor); }
 
-void Win32Program::TakeRequest(RunningCopyRequest request) {
-    Parts& p = *parts_;
-    if (p.runtime.HasEnded()) return;
-    if (request == RunningCopyRequest::Edit) {
-        // Before the tray form has taken over, the editor opens right after it.
-        if (p.trayForm.IsLoaded()) {
-            p.edit.Show();
-        } else {
-            p.editorWanted = true;
-        }
-    } else if (p.trayForm.IsLoaded()) {
-        p.tray.ActAsIfRightButtonReleased();
-    }
-}
+void Win32Program::TakeRequest(RunningCopyRequest request) { parts_->program.TakeRequest(request); }
 
 int Win32Program::Run() { return parts_->runtime.Run(); }
-
-frmIcon& Win32Program::TrayForm() { return parts_->trayForm; }
 
 }  // namespace ostrevane

@@ -7,10 +7,8 @@
 
 namespace ostrevane {
 
-class frmIcon;
-
-// The program put together on Windows: the Win32 services, the program list with its file, and
-// the forms wired to one another exactly as on Linux.
+// The program on Windows: the Win32 services, handed to the forms and the list that are wired the
+// same way on every platform.
 class Win32Program {
 public:
     // `listFilePath`: the list file, in the executable's folder.
@@ -21,14 +19,12 @@ public:
 
     // Brings up the first form; Run's event loop does the rest. With `openEditor` the list editor
     // opens once the tray form has taken over.
-    void Start(bool openEditor = false);
+    void Start(bool openEditor);
     // A request a later start handed over: the popup at the pointer, as a click on the icon
     // would open it, or the list editor.
     void TakeRequest(RunningCopyRequest request);
     // Runs the event loop until the program ends; returns the exit code.
     int Run();
-
-    frmIcon& TrayForm();
 
 private:
     struct Parts;

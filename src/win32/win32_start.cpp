@@ -1,22 +1,19 @@
 #include "win32/win32_start.h"
 
-#include <chrono>
 #include <vector>
 
 #include "platform/program_usage.h"
 #include "platform/win32/win32_user_output.h"
 
 namespace ostrevane {
-namespace {
 
-// How long a later start waits for the running copy: as long as on Linux.
-constexpr std::chrono::milliseconds kAnswerTime{3000};
-
-}  // namespace
+ParsedCommandLine ReadStartCommandLine(const std::vector<std::string>& arguments) {
+    return ParseProgramArguments(arguments);
+}
 
 Win32Start DecideStart(int argc, char* argv[], const std::string& listFilePath) {
-    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const ParsedCommandLine parsed = ParseProgramArguments(arguments);
+    const ParsedCommandLine parsed =
+        ReadStartCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     if (const auto answer = AnswerCommandLine(parsed, argc > 0 ? argv[0] : "ostrevane")) {
         if (!answer->standardOutput.empty()) ShowCommandLineText(answer->standardOutput, false);
         if (!answer->standardError.empty()) ShowCommandLineText(answer->standardError, true);
@@ -30,8 +27,7 @@ Win32Start DecideStart(int argc, char* argv[], const std::string& listFilePath) 
         start.run = true;
         return start;
     }
-    const auto request = parsed.openEditor ? RunningCopyRequest::Edit : RunningCopyRequest::Menu;
-    switch (start.runningCopy->HandOver(request, kAnswerTime)) {
+    switch (start.runningCopy->HandOver(RequestOfStart(parsed.openEditor), kAnswerTime)) {
         case HandOverResult::Taken:
             start.status = 0;
             break;

@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/program_usage.h"
 #include "platform/win32/win32_running_copy.h"
 
 namespace ostrevane {
@@ -16,6 +18,9 @@ struct Win32Start {
     // Owned while the program runs; it listens once the program is made.
     std::unique_ptr<Win32RunningCopy> runningCopy;
 };
+
+// The command line as the Windows program reads it: `arguments` after the program's path.
+ParsedCommandLine ReadStartCommandLine(const std::vector<std::string>& arguments);
 
 Win32Start DecideStart(int argc, char* argv[], const std::string& listFilePath);
 

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/core_application.h"
 #include "e2e/e2e_fixture.h"
 
 namespace ostrevane::e2e {
@@ -234,12 +235,7 @@ const Node* Find(const Node& node, const std::function<bool(const Node&)>& wante
 
 class AccessibilityEndToEnd : public EndToEndTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "accessibility_e2e_test";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureCoreApplication(); }
 
     AccessibilityEndToEnd() {
         WriteList(Record("Mail", "/bin/true", 0) + Record("Terminal", "/bin/true", 2));

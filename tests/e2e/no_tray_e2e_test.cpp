@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "e2e/core_application.h"
 #include "e2e/e2e_fixture.h"
 
 namespace ostrevane::e2e {
@@ -49,12 +50,7 @@ public:
 // starts later.
 class NoTrayEndToEnd : public EndToEndTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "no_tray_e2e_test";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureCoreApplication(); }
 
     NoTrayEndToEnd() { WriteList(Record("Shell", "/bin/true", 0)); }
 

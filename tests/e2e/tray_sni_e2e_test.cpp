@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <csignal>
 
+#include "e2e/core_application.h"
 #include "e2e/e2e_fixture.h"
 
 namespace ostrevane::e2e {
@@ -95,12 +96,7 @@ MenuNode ReadNode(const QDBusArgument& argument) {
 
 class TrayStatusNotifierEndToEnd : public EndToEndTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tray_sni_e2e_test";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureCoreApplication(); }
 
     void SetUp() override {
         const std::string address = session_->StartSessionBus();
@@ -285,7 +281,9 @@ TEST_F(TrayStatusNotifierEndToEnd, HandEditsOfTheListFileReachTheMenuWithinTwoSe
 }
 
 // A panel that starts long after the program (a slow login), and one that restarts: the item
-// reaches the host within two seconds each time.
+// reaches the host within two seconds each time. The program follows the bus rather than polling
+// it, so nothing in it changes with the wait; the wait outlasts the splash and the time after
+// which the program tells the user that no tray has come, the last things it does on a timer.
 TEST_F(TrayStatusNotifierEndToEnd, AHostThatComesLateOrComesBackGetsTheItem) {
     bus_->unregisterService(kWatcher);
     session_->StartProgram(OSTREVANE_EXECUTABLE);
@@ -294,7 +292,7 @@ TEST_F(TrayStatusNotifierEndToEnd, AHostThatComesLateOrComesBackGetsTheItem) {
             QCoreApplication::processEvents();
             return false;
         },
-        90s);
+        15s);
     ASSERT_TRUE(session_->ProgramRunning());
     ASSERT_TRUE(watcher_.items.isEmpty());
 

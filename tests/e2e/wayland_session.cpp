@@ -4,6 +4,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wayland-client.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,13 +42,54 @@ bool ReadAll(int fd, char* into, std::size_t size) {
     return true;
 }
 
+// The compositor's activation protocol as a launcher uses it: a token asked for and committed,
+// and the compositor's answer.
+extern const wl_interface kTokenInterface;
+const wl_interface* kNoTypes[] = {nullptr, nullptr};
+const wl_interface* kNewToken[] = {&kTokenInterface};
+const wl_interface* kSurfaceTypes[] = {nullptr, &wl_surface_interface};
+const wl_interface* kSeatTypes[] = {nullptr, &wl_seat_interface};
+const wl_message kActivationRequests[] = {
+    {"destroy", "", kNoTypes},
+    {"get_activation_token", "n", kNewToken},
+    {"activate", "so", kSurfaceTypes},
+};
+const wl_interface kActivationInterface = {"xdg_activation_v1", 1, 3,
+                                           kActivationRequests, 0, nullptr};
+const wl_message kTokenRequests[] = {
+    {"set_serial", "uo", kSeatTypes},
+    {"set_app_id", "s", kNoTypes},
+    {"set_surface", "o", kSurfaceTypes + 1},
+    {"commit", "", kNoTypes},
+    {"destroy", "", kNoTypes},
+};
+const wl_message kTokenEvents[] = {{"done", "s", kNoTypes}};
+const wl_interface kTokenInterface = {
+    "xdg_activation_token_v1", 1, 5, kTokenRequests, 1, kTokenEvents};
+constexpr std::uint32_t kGetActivationToken = 1, kCommit = 3, kDestroyToken = 4, kDestroy = 0;
+
+struct TokenListener {
+    void (*done)(void* data, wl_proxy* token, const char* text);
+};
+constexpr TokenListener kTokenListener = {
+    [](void* data, wl_proxy*, const char* text) { *static_cast<std::string*>(data) = text; }};
+
+void Global(void* data, wl_registry*, std::uint32_t name, const char* interface, std::uint32_t) {
+    if (std::strcmp(interface, kActivationInterface.name) == 0) {
+        *static_cast<std::uint32_t*>(data) = name;
+    }
+}
+constexpr wl_registry_listener kRegistryListener = {Global,
+                                                    [](void*, wl_registry*, std::uint32_t) {}};
+
 void CollectWindows(const QJsonObject& node, std::vector<SwayWindow>& into) {
     if (node.contains("app_id") && node.value("pid").toInt() > 0) {
         const QJsonObject rect = node.value("rect").toObject();
         into.push_back({node.value("name").toString().toStdString(),
                         node.value("app_id").toString().toStdString(), rect.value("x").toInt(),
                         rect.value("y").toInt(), rect.value("width").toInt(),
-                        rect.value("height").toInt(), node.value("focused").toBool()});
+                        rect.value("height").toInt(), node.value("focused").toBool(),
+                        node.value("urgent").toBool()});
     }
     for (const char* children : {"nodes", "floating_nodes"}) {
         for (const QJsonValue child : node.value(children).toArray()) {
@@ -122,6 +164,7 @@ WaylandSession::~WaylandSession() {
     WaitForGrabs();
     program_.Stop();
     Stop(host_);
+    Stop(other_);
     Stop(sway_);
     Stop(bus_);
     std::error_code ignored;
@@ -156,6 +199,11 @@ void WaylandSession::StartHost() {
 
 void WaylandSession::StopHost() { Stop(host_); }
 
+void WaylandSession::StartOtherWindow() {
+    if (other_ > 0) return;
+    other_ = Spawn({"weston-flower"}, Environment(), artefacts_ / (name_ + "-other.log"));
+}
+
 void WaylandSession::StartProgram(const fs::path& executable,
                                   const std::map<std::string, std::string>& environment) {
     const fs::path copy = CopyProgram(executable, AppFolder());
@@ -166,10 +214,13 @@ void WaylandSession::StartProgram(const fs::path& executable,
 }
 
 int WaylandSession::StartAgain(const std::vector<std::string>& arguments,
-                               std::chrono::milliseconds timeout) const {
+                               std::chrono::milliseconds timeout,
+                               const std::map<std::string, std::string>& environment) const {
     std::vector<std::string> command = {programCopy_.string()};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    pid_t pid = Spawn(command, Environment(), artefacts_ / (name_ + "-second-start.log"));
+    auto merged = Environment();
+    for (const auto& [key, value] : environment) merged[key] = value;
+    pid_t pid = Spawn(command, merged, artefacts_ / (name_ + "-second-start.log"));
     return WaitForExit(pid, timeout);
 }
 
@@ -198,6 +249,36 @@ std::string WaylandSession::SwayRequest(int type, const std::string& payload) co
     }
     close(fd);
     return reply;
+}
+
+bool WaylandSession::SwayCommand(const std::string& command) const {
+    constexpr int kRunCommand = 0;
+    return SwayRequest(kRunCommand, command).find("\"success\": true") != std::string::npos;
+}
+
+std::string WaylandSession::ActivationToken() const {
+    wl_display* display = wl_display_connect((root_ / "runtime" / waylandDisplay_).c_str());
+    if (display == nullptr) return {};
+    wl_registry* registry = wl_display_get_registry(display);
+    std::uint32_t name = 0;
+    wl_registry_add_listener(registry, &kRegistryListener, &name);
+    std::string token;
+    if (wl_display_roundtrip(display) >= 0 && name != 0) {
+        auto* activation =
+            static_cast<wl_proxy*>(wl_registry_bind(registry, name, &kActivationInterface, 1));
+        wl_proxy* request = wl_proxy_marshal_flags(activation, kGetActivationToken,
+                                                   &kTokenInterface, 1, 0, nullptr);
+        wl_proxy_add_listener(
+            request, reinterpret_cast<void (**)(void)>(const_cast<TokenListener*>(&kTokenListener)),
+            &token);
+        wl_proxy_marshal_flags(request, kCommit, nullptr, 1, 0);
+        wl_display_roundtrip(display);
+        wl_proxy_marshal_flags(request, kDestroyToken, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
+        wl_proxy_marshal_flags(activation, kDestroy, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
+    }
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return token;
 }
 
 std::vector<SwayWindow> WaylandSession::Windows() const {

@@ -22,6 +22,7 @@ struct SwayWindow {
     std::string appId;
     int x = 0, y = 0, width = 0, height = 0;
     bool focused = false;
+    bool urgent = false;
 };
 
 // One Wayland desktop for an end-to-end test: sway on a headless output, a private session bus,
@@ -54,7 +55,8 @@ public:
     // Starts the copy in AppFolder once more, with `arguments`, as a later start by the user
     // would be, and waits for it: its exit status, -1 when it did not end within `timeout`.
     int StartAgain(const std::vector<std::string>& arguments,
-                   std::chrono::milliseconds timeout = 10s) const;
+                   std::chrono::milliseconds timeout = 10s,
+                   const std::map<std::string, std::string>& environment = {}) const;
     bool ProgramRunning() { return program_.Running(); }
     // Waits for the program to end and returns its exit status (-1 when it did not end in time).
     int WaitForProgramExit(std::chrono::milliseconds timeout = 10s) {
@@ -66,6 +68,15 @@ public:
     std::vector<SwayWindow> Windows() const;
     std::optional<SwayWindow> WaitForWindow(const std::string& name, int width = 0,
                                             std::chrono::milliseconds timeout = 10s) const;
+
+    // Another program's window on the output (weston's flower demo), which has the focus.
+    void StartOtherWindow();
+
+    // Runs a sway command (as swaymsg would); true when sway took it.
+    bool SwayCommand(const std::string& command) const;
+    // An activation token from the compositor, as a launcher asks for one for the program it
+    // starts (xdg_activation_v1); empty when none came.
+    std::string ActivationToken() const;
 
     // Types keys into the focused window (wtype key names: Return, Escape ...).
     void Keys(const std::vector<std::string>& keys) const;
@@ -95,6 +106,7 @@ private:
     pid_t bus_ = -1;
     pid_t sway_ = -1;
     pid_t host_ = -1;
+    pid_t other_ = -1;
     ProgramProcess program_;
     std::filesystem::path programCopy_;
     std::vector<pid_t> grabs_;

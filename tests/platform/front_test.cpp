@@ -61,6 +61,7 @@ struct ListeningCopy {
     std::string list = folder / "Progams.lst";
     std::unique_ptr<SingleInstance> copy;
     std::vector<QByteArray> carriedOut;
+    std::vector<QByteArray> tokens;  // the activation token each came with
 
     ListeningCopy() {
         setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
@@ -68,8 +69,9 @@ struct ListeningCopy {
         if (!lock->TryTake()) ADD_FAILURE() << "the lock is not free";
         copy = std::make_unique<SingleInstance>(std::move(lock), list);
         if (!copy->Listen()) ADD_FAILURE() << "cannot listen";
-        copy->RequestReceived = [this](const QByteArray& request) {
+        copy->RequestReceived = [this](const QByteArray& request, const QByteArray& token) {
             carriedOut.push_back(request);
+            tokens.push_back(token);
         };
     }
     ~ListeningCopy() { unsetenv("XDG_RUNTIME_DIR"); }
@@ -89,18 +91,23 @@ HandOverOutcome HandOverWhileLooping(const std::function<HandOverOutcome()>& han
 }
 
 // The client the front uses against the running copy's own server: it finds the copy through the
-// list's lock, whatever its own runtime folder is.
+// list's lock, whatever its own runtime folder is, and the start's activation token comes with
+// the request.
 TEST(HandOver, TheRunningCopysServerTakesTheRequestAndAnswers) {
     ListeningCopy running;
     const HandOverOutcome outcome = HandOverWhileLooping([&] {
-        return HandOverOrTakeLock(running.list, RunningCopyRequest::Edit, {}, [] {
-            ADD_FAILURE() << "a copy runs: this start may not become one";
-            return false;
-        });
+        return HandOverOrTakeLock(
+            running.list, RunningCopyRequest::Edit, {},
+            [] {
+                ADD_FAILURE() << "a copy runs: this start may not become one";
+                return false;
+            },
+            "sway-7f3e9c21");
     });
     EXPECT_EQ(outcome.result, HandOverResult::Taken);
     EXPECT_TRUE(RunLoopUntil([&] { return !running.carriedOut.empty(); }));
     EXPECT_EQ(running.carriedOut, std::vector<QByteArray>{"edit"});
+    EXPECT_EQ(running.tokens, std::vector<QByteArray>{"sway-7f3e9c21"});
 }
 
 // A copy that could not take a request in time (stopped, or busy) never carries it out later:
@@ -134,6 +141,7 @@ TEST(HandOver, ARequestNotTakenInTimeOrNotKnownIsNeverCarriedOut) {
     EXPECT_EQ(later.result, HandOverResult::Taken);
     EXPECT_TRUE(RunLoopUntil([&] { return !running.carriedOut.empty(); }));
     EXPECT_EQ(running.carriedOut, std::vector<QByteArray>{"edit"}) << "the late menu came too";
+    EXPECT_EQ(running.tokens, std::vector<QByteArray>{""});
 }
 
 std::size_t OpenDescriptors() {

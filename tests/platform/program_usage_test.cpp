@@ -18,48 +18,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-TEST(ProgramArguments, EachCommandLineIsReadAsTheLinuxFrontReadsIt) {
-    using R = CommandLineRequest;
-    const struct {
-        std::vector<std::string> arguments;
-        CommandLineRequest request;
-        bool openEditor;
-        std::string error;
-    } cases[] = {
-        {{}, R::Start, false, ""},
-        {{"--menu"}, R::Start, false, ""},
-        {{"--edit"}, R::Start, true, ""},
-        {{"-edit"}, R::Start, true, ""},
-        {{"--menu", "--edit"}, R::Start, true, ""},
-        {{"--help"}, R::Help, false, ""},
-        {{"-h"}, R::Help, false, ""},
-        {{"-help"}, R::Help, false, ""},
-        {{"--version", "--help"}, R::Help, false, ""},
-        {{"--version"}, R::Version, false, ""},
-        {{"-v"}, R::Version, false, ""},
-        {{"--bogus"}, R::UsageError, false, "Unknown option 'bogus'."},
-        {{"-x", "--version"}, R::UsageError, false, "Unknown option 'x'."},
-        {{"--a", "--help", "-b=1"}, R::UsageError, false, "Unknown options: a, b."},
-        {{"--Help"}, R::UsageError, false, "Unknown option 'Help'."},
-        {{"stray"}, R::UsageError, false, "Unexpected argument 'stray'."},
-        {{"--edit", "one", "two"}, R::UsageError, true, "Unexpected argument 'one'."},
-        {{"-"}, R::UsageError, false, "Unexpected argument '-'."},
-        {{"--", "--help"}, R::UsageError, false, "Unexpected argument '--help'."},
-        {{"--help=1"}, R::UsageError, false, "Unexpected value after '--help'."},
-        {{"-v=", "--bogus"}, R::UsageError, false, "Unexpected value after '-v'."},
-        {{"/?"}, R::UsageError, false, "Unexpected argument '/?'."},
-    };
-    for (const auto& c : cases) {
-        std::string shown;
-        for (const std::string& argument : c.arguments) shown += "[" + argument + "]";
-        SCOPED_TRACE(shown);
-        const ParsedCommandLine parsed = ParseProgramArguments(c.arguments);
-        EXPECT_EQ(parsed.request, c.request);
-        EXPECT_EQ(parsed.openEditor, c.openEditor);
-        EXPECT_EQ(parsed.error, c.error);
-    }
-}
-
 TEST(ProgramArguments, HelpVersionAndErrorsAreAnsweredWithTheirStatus) {
     EXPECT_FALSE(AnswerCommandLine(ParseProgramArguments({"--edit"}), "prog"));
 

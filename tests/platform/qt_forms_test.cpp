@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -193,11 +194,11 @@ TEST_F(QtFormsTest, AWindowNeverExposedHoldsUpOnlyTheFirstPauseAndNotForLong) {
     EXPECT_GE(firstTook, std::chrono::milliseconds(400)) << "the pause did not wait for the window";
     EXPECT_LT(firstTook, std::chrono::seconds(3)) << "the wait for the window is not bounded";
 
-    // The rest of an animation's pauses do not wait for it again.
+    // The rest of an animation's pauses do not wait for it again: waiting as the first did, the
+    // 31 would take at least 12 s; the bound leaves room for a loaded machine.
     const auto rest = Clock::now();
     for (int pause = 0; pause < 31; ++pause) runtime.Sleep(1);
-    EXPECT_LT(Clock::now() - rest, std::chrono::milliseconds(400))
-        << "every pause waited for the window";
+    EXPECT_LT(Clock::now() - rest, std::chrono::seconds(3)) << "every pause waited for the window";
 }
 
 // The program may be told to end before its event loop has started: the loop must still end.
@@ -227,8 +228,22 @@ TEST_F(QtFormsTest, APauseHandlesNoSocketNotifier) {
     close(fds[1]);
 }
 
-// Unloading the last shown form gives Qt's font engines back; text still drawn afterwards, by a
-// widget that kept its font throughout and by a new form, must come out exactly as before.
+// The font caches fontconfig has mapped into the process.
+int MappedFontconfigCaches() {
+    std::ifstream maps("/proc/self/maps");
+    int count = 0;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("/fontconfig/") != std::string::npos &&
+            line.find(".cache-") != std::string::npos) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// Unloading the last shown form gives Qt's font engines and fontconfig's configuration back;
+// text still drawn afterwards, by a widget that kept its font throughout and by a new form, must
+// come out exactly as before.
 TEST_F(QtFormsTest, FontsAreReleasedOnlyWhenNoFormIsShownAndTextDrawsAsBefore) {
     QLabel survivor(QStringLiteral("Ostrevane 1.1.0"));
     survivor.setFont(QFont(QStringLiteral("Arial"), 20, QFont::Bold));
@@ -252,12 +267,15 @@ TEST_F(QtFormsTest, FontsAreReleasedOnlyWhenNoFormIsShownAndTextDrawsAsBefore) {
     const int widthBefore = labelWidth();  // unloaded while another form is shown
     QCoreApplication::processEvents();
     EXPECT_EQ(runtime.MemoryReleases(), 0) << "released while a form was shown";
+    ASSERT_GT(MappedFontconfigCaches(), 0);
 
     shown.reset();
     QCoreApplication::processEvents();
     ASSERT_EQ(runtime.MemoryReleases(), 1);
+    EXPECT_EQ(MappedFontconfigCaches(), 0) << "fontconfig's configuration was kept";
     EXPECT_EQ(survivor.grab().toImage(), before);
     EXPECT_EQ(labelWidth(), widthBefore);
+    EXPECT_GT(MappedFontconfigCaches(), 0) << "fonts were matched without fontconfig";
 }
 
 // A field shows bytes that are not UTF-8 as replacement characters and holds at most 32,767

@@ -21,6 +21,7 @@
 #include "platform/qt/popup_chooser.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_forms_runtime.h"
+#include "platform/qt/qt_menu.h"
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_session_end.h"
 #include "platform/qt/qt_tray.h"
@@ -180,6 +181,33 @@ TEST_F(QtTrayTest, ThePopupGivesItsWindowBackKeepsItsFontsAndACommandChosenMayUn
     TrayFormWindow* window = form.get();
     window->PopupMenu(*popup);
     EXPECT_EQ(form, nullptr);
+}
+
+// The popup opens on the right button's release. The press before it readies the popup without
+// showing anything: the release then finds its rows laid out and its window made, and shows it
+// in that window.
+TEST_F(QtTrayTest, APressReadiesThePopupAndTheReleaseShowsItInTheWindowMadeThen) {
+    QtTray& tray = MakeTray(false);
+    BuildForm(tray);
+    auto& menu = dynamic_cast<QtMenu&>(*popup);
+    menu.PrepareToPopUp(QPoint(20, 20));
+    QMenu* readied = menu.PreparePopup(QPoint(20, 20));
+    ASSERT_NE(readied, nullptr);
+    EXPECT_TRUE(readied->testAttribute(Qt::WA_WState_Created)) << "no window was made";
+    EXPECT_FALSE(readied->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    const WId window = readied->winId();
+
+    QWidget* shown = nullptr;
+    WId shownWindow = 0;
+    QTimer::singleShot(0, [&] {
+        shown = QApplication::activePopupWidget();
+        if (shown) shownWindow = shown->winId();
+        if (shown) shown->hide();
+    });
+    form->PopupMenu(*popup);
+    EXPECT_EQ(shown, readied);
+    EXPECT_EQ(shownWindow, window);
 }
 
 // Where no popup may open without a click (Wayland), the popup is a window of its own; what

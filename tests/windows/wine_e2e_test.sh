@@ -355,5 +355,41 @@ else
 fi
 kill -0 "$program_pid" 2>/dev/null || fail "the start after a killed copy ended"
 
+# --- A list of 32,767 entries, the most a list file holds: the popup is the program's own, on
+# the screen within a few seconds of the right button's release, and Up and Return reach Exit.
+kill "$program_pid" 2>/dev/null
+wait "$program_pid" 2>/dev/null
+program_pid=
+wait_for 20 icon_gone || fail "the killed copy's icon stayed in the tray"
+big=$work/big
+mkdir -p "$big"
+cp "$program" "$big/ostrevane.exe"
+awk 'BEGIN { for (i = 1; i <= 32767; i++) printf "\"Program %d\",\"C:\\programs\\program%d.exe\",0\r\n", i, i }' \
+    >"$big/Progams.lst"
+(cd "$big" && WINEDEBUG=-all exec "$wine" ./ostrevane.exe) 2>"$work/big.log" &
+program_pid=$!
+own_popup_shown() { xdotool search --onlyvisible --name '^Ostrevane popup$' >/dev/null 2>&1; }
+if wait_for 120 icon_shown; then
+    read -r icon_x icon_y <<<"$(icon_centre)"
+    xdotool mousemove "$icon_x" "$icon_y" mousedown 3 mouseup 3
+    released=$(date +%s%N)
+    if wait_for 5 own_popup_shown; then
+        echo "32,767 entries: the popup was found on the screen $((($(date +%s%N) - released) / 1000000)) ms after the release"
+        xdotool key Up Return
+        wait_for 20 icon_gone || fail "with 32,767 entries Up and Return did not reach Exit"
+        if wait_for 20 bash -c "! kill -0 $program_pid 2>/dev/null"; then
+            program_pid=
+        else
+            fail "with 32,767 entries the program did not end after Exit"
+        fi
+    else
+        screenshot no-big-popup
+        fail "with 32,767 entries no popup was on the screen 5 s after the release"
+    fi
+else
+    screenshot no-big-icon
+    fail "with 32,767 entries the icon did not appear in the tray"
+fi
+
 [ "$failures" -eq 0 ] || { echo "$failures failure(s); the program's menu trace: $log" >&2; exit 1; }
 echo "all end-to-end checks passed"

@@ -175,6 +175,13 @@ void MemoryTray::SendMouseMessage(HWND hWnd, std::uint32_t uID, int mouseMessage
     RaiseMouseMove(hWnd, static_cast<float>(mouseMessage) * twipsPerPixelX_);
 }
 
+void MemoryTray::ActAsIfRightButtonReleased() {
+    // The keys first: a command chosen in a popup may delete an icon.
+    std::vector<std::pair<HWND, std::uint32_t>> keys;
+    for (const auto& [key, icon] : icons_) keys.push_back(key);
+    for (const auto& [hWnd, uID] : keys) SendMouseMessage(hWnd, uID, 517);
+}
+
 void MemoryTray::RaiseMouseMove(HWND hWnd, float x) {
     const MemoryPictureBox* box = handles_.Find<MemoryPictureBox>(hWnd);
     if (box == nullptr) return;

@@ -11,6 +11,7 @@
 #include "platform/handle_table.h"
 #include "platform/menu.h"
 #include "platform/notify_icon.h"
+#include "platform/popup_request.h"
 #include "platform/tray_form.h"
 
 namespace ostrevane {
@@ -23,7 +24,7 @@ class MemoryPictureBox;
 // The notification area, the menus and the tray forms in memory. Tests see the icons in the
 // area, send them mouse messages, and see each popup as the user would: its shown items in
 // order, with the separator and the default item marked.
-class MemoryTray : public NotifyIcons, public MenuApi, public TrayWindows {
+class MemoryTray : public NotifyIcons, public MenuApi, public TrayWindows, public PopupRequest {
 public:
     struct Icon {
         std::uint32_t flags = 0;
@@ -59,6 +60,8 @@ public:
     void SendMouseMessage(HWND hWnd, std::uint32_t uID, int mouseMessage);
     // Raises the mouse move of the picture box with the window `hWnd` with this X.
     void RaiseMouseMove(HWND hWnd, float x);
+    // Every icon's window gets the right button's release (517), one icon after the other.
+    void ActAsIfRightButtonReleased() override;
 
     // What the next popups do while open: choose the shown item with this caption, or close
     // without a choice (no caption scripted).

@@ -4,13 +4,13 @@
 
 #include <string_view>
 
+#include "platform/running_copy.h"
+
 namespace ostrevane {
 namespace {
 
 // Marks the arguments as the front's, so that a start by hand is told apart.
 constexpr std::string_view kMarker = "--started-by-front";
-constexpr std::string_view kEdit = "edit";
-constexpr std::string_view kMenu = "menu";
 
 bool IsProgram(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
@@ -29,12 +29,13 @@ std::string FindGuiProgram(const std::string& frontFolder) {
 }
 
 std::vector<std::string> GuiArguments(const GuiStart& start, int argc, const char* const argv[]) {
-    std::vector<std::string> arguments = {argc > 0 ? argv[0] : kGuiProgramName,
-                                          std::string(kMarker),
-                                          start.frontFolder,
-                                          start.listFilePath,
-                                          std::string(start.openEditor ? kEdit : kMenu),
-                                          std::to_string(start.lockDescriptor)};
+    std::vector<std::string> arguments = {
+        argc > 0 ? argv[0] : kGuiProgramName,
+        std::string(kMarker),
+        start.frontFolder,
+        start.listFilePath,
+        std::string(RequestWord(RequestOfStart(start.openEditor))),
+        std::to_string(start.lockDescriptor)};
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     return arguments;
 }
@@ -42,13 +43,14 @@ std::vector<std::string> GuiArguments(const GuiStart& start, int argc, const cha
 std::optional<GuiStart> TakeGuiStart(int& argc, char* argv[]) {
     constexpr int kTaken = 5;
     if (argc < 1 + kTaken || argv[1] != kMarker) return std::nullopt;
-    const std::string_view request = argv[4];
-    if (request != kEdit && request != kMenu) return std::nullopt;
+    const auto request = RequestFromWord(argv[4]);
+    if (!request) return std::nullopt;
     const std::string_view lock = argv[5];
     if (lock.empty() || lock.size() > 9 || lock.find_first_not_of("0123456789") != lock.npos) {
         return std::nullopt;
     }
-    GuiStart start{argv[2], argv[3], request == kEdit, std::stoi(std::string(lock))};
+    GuiStart start{argv[2], argv[3], *request == RunningCopyRequest::Edit,
+                   std::stoi(std::string(lock))};
     for (int i = 1 + kTaken; i <= argc; ++i) argv[i - kTaken] = argv[i];  // argv[argc] is null
     argc -= kTaken;
     return start;

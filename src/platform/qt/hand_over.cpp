@@ -68,7 +68,8 @@ std::int64_t ChannelClockNow() {
 }
 
 HandOverOutcome HandOverToRunningCopy(const std::string& socketPath, RunningCopyRequest request,
-                                      std::chrono::milliseconds timeout) {
+                                      std::chrono::milliseconds timeout,
+                                      const std::string& activationToken) {
     HandOverOutcome outcome;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -86,7 +87,8 @@ HandOverOutcome HandOverToRunningCopy(const std::string& socketPath, RunningCopy
     outcome.result = HandOverResult::NoAnswer;
     const auto deadline = Clock::now() + timeout;
     const std::int64_t channelDeadline = ChannelClockNow() + timeout.count();
-    if (!SendAll(socket.Get(), RequestLine(request, channelDeadline), deadline)) return outcome;
+    if (!SendAll(socket.Get(), RequestLine(request, channelDeadline, activationToken), deadline))
+        return outcome;
 
     std::string answer;
     while (answer.find('\n') == std::string::npos) {
@@ -113,7 +115,8 @@ HandOverOutcome HandOverToRunningCopy(const std::string& socketPath, RunningCopy
 
 HandOverOutcome HandOverOrTakeLock(const std::string& listFilePath, RunningCopyRequest request,
                                    const HandOverTimes& times,
-                                   const std::function<bool()>& mayBecomeTheCopy) {
+                                   const std::function<bool()>& mayBecomeTheCopy,
+                                   const std::string& activationToken) {
     const auto listenDeadline = Clock::now() + times.listen;
     bool mayBecome = false;
     while (true) {
@@ -137,7 +140,8 @@ HandOverOutcome HandOverOrTakeLock(const std::string& listFilePath, RunningCopyR
         }
         const std::string socketPath = lock->ListeningAt();
         if (!socketPath.empty()) {
-            HandOverOutcome outcome = HandOverToRunningCopy(socketPath, request, times.answer);
+            HandOverOutcome outcome =
+                HandOverToRunningCopy(socketPath, request, times.answer, activationToken);
             if (outcome.result != HandOverResult::NoCopy) return outcome;
         }
         if (Clock::now() >= listenDeadline) {

@@ -27,12 +27,14 @@ struct HandOverOutcome {
 // Hands `request` to the copy listening at `socketPath` with a plain local socket and waits, at
 // most `timeout`, for it to take it. NoCopy when nothing this user runs listens there. This
 // needs neither Qt Network nor an event loop, so a second start stays small.
+// `activationToken`: the one this start was given (XDG_ACTIVATION_TOKEN), or empty.
 HandOverOutcome HandOverToRunningCopy(const std::string& socketPath, RunningCopyRequest request,
-                                      std::chrono::milliseconds timeout);
+                                      std::chrono::milliseconds timeout,
+                                      const std::string& activationToken = {});
 
 struct HandOverTimes {
     // How long the running copy has to take a request once connected.
-    std::chrono::milliseconds answer{3000};
+    std::chrono::milliseconds answer = kAnswerTime;
     // How long a start waits for the copy that holds the lock to begin listening: it may be
     // starting on a loaded machine (many starts at once, a slow display connection).
     std::chrono::milliseconds listen{30000};
@@ -44,7 +46,8 @@ struct HandOverTimes {
 // once, before the lock is made or taken, so a start that may not run writes nothing.
 HandOverOutcome HandOverOrTakeLock(const std::string& listFilePath, RunningCopyRequest request,
                                    const HandOverTimes& times,
-                                   const std::function<bool()>& mayBecomeTheCopy);
+                                   const std::function<bool()>& mayBecomeTheCopy,
+                                   const std::string& activationToken = {});
 
 // The line a later start prints when the running copy refused its request.
 std::string RefusedMessage(const std::string& reason);

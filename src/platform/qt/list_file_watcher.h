@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include "platform/list_file_watch.h"
 
 namespace ostrevane {
 
@@ -20,7 +23,7 @@ namespace ostrevane {
 // lives on. A burst of events is taken as one, a moment after the last; the callback is not
 // entered again while it runs (it may show a message box), and what happened meanwhile is looked
 // at once it returns.
-class ListFileWatcher : public QObject {
+class ListFileWatcher : public QObject, public ListFileWatch::Following {
 public:
     ListFileWatcher(std::string path, std::function<void()> changed);
     ~ListFileWatcher() override;
@@ -58,6 +61,15 @@ private:
     QTimer settle_;
     bool running_ = false;
     bool changedMeanwhile_ = false;
+};
+
+// The list file followed by a ListFileWatcher.
+class QtListFileWatch : public ListFileWatch {
+public:
+    std::unique_ptr<Following> Follow(const std::string& path,
+                                      std::function<void()> changed) override {
+        return std::make_unique<ListFileWatcher>(path, std::move(changed));
+    }
 };
 
 }  // namespace ostrevane

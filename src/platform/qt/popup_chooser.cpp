@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/qt/wayland_activation.h"
+
 namespace ostrevane {
 namespace {
 
@@ -103,6 +105,7 @@ QAction* PopupChooser::Choose() {
     show();
     raise();
     activateWindow();
+    UseHandedOverActivation(this);
     filter_->setFocus();
     if (isVisible()) loop_.exec();
     hide();

@@ -24,6 +24,7 @@
 #include "platform/qt/form_combo_box.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_forms_runtime.h"
+#include "platform/qt/wayland_activation.h"
 #include "platform/qt/x11_window_state.h"
 
 namespace ostrevane {
@@ -480,6 +481,7 @@ void QtForm::Show() {
     }
     window_->show();
     window_->activateWindow();
+    UseHandedOverActivation(window_);
     {
         auto it = widgets_.find(focusControl_);
         if (it != widgets_.end() && it->second) it->second->setFocus();
@@ -492,11 +494,14 @@ void QtForm::BringToFront() {
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         // A Wayland client can neither raise nor un-minimize its window, and it learns nothing of
         // a minimize the compositor did; compositors give the focus to a window that is new. So a
-        // window that does not have the focus is shown anew, with what it holds.
+        // window that does not have the focus is shown anew, with what it holds, and activated
+        // with the token a later start handed over, which compositors that hold back the focus
+        // of new windows honour (those that refuse mark the window as wanting attention).
         if (window_->isActiveWindow()) return;
         window_->hide();
         window_->show();
         window_->activateWindow();
+        UseHandedOverActivation(window_);
         return;
     }
     // X11: mapping a minimized window again is how a client un-minimizes it.

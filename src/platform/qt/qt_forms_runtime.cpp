@@ -16,6 +16,8 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <fontconfig/fontconfig.h>
+
 #include <thread>
 
 #include "platform/qt/qt_display_events.h"
@@ -156,6 +158,12 @@ void QtFormsRuntime::ReleaseMemoryWhenNoFormIsShown() {
 // files, about 1 MB that a program idling in the tray for days would hold for nothing.
 // Dropping the font cache is safe while fonts are still referenced: Qt starts a new cache and
 // makes the engines again when text is next drawn, a millisecond or so per face and size.
+//
+// Fontconfig's configuration goes too: the rules read from its XML files and the font caches it
+// maps, another 0.4 MiB. Qt keeps only file names from it; the next font to match reads the
+// configuration again (a few milliseconds, paid by the first popup after a form has gone, which
+// makes its font engines anew anyway). Whoever took a reference of their own to the
+// configuration keeps it: only the library's current one is let go.
 void QtFormsRuntime::ReleaseMemoryIfNoFormIsShown() {
     if (QApplication::activePopupWidget()) return;
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -164,6 +172,9 @@ void QtFormsRuntime::ReleaseMemoryIfNoFormIsShown() {
     // The windows of the forms unloaded so far, which still hold their fonts.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QFont::cleanup();
+#if FC_VERSION >= 21400  // earlier versions take no empty configuration here
+    FcConfigSetCurrent(nullptr);
+#endif
     ++memoryReleases_;
 #if defined(__GLIBC__)
     malloc_trim(0);  // the freed heap goes back to the system, not only to the allocator

@@ -69,6 +69,14 @@ QMenu* QtMenu::PreparePopup(const QPoint& at) {
     return popup_;
 }
 
+void QtMenu::PrepareToPopUp(const QPoint& at) {
+    if (popup_ && popup_->isVisible()) return;  // its rows are not changed under the user
+    QMenu* popup = PreparePopup(at);
+    popup->ensurePolished();
+    popup->sizeHint();
+    popup->winId();
+}
+
 // The actions of the shown items as Qt's menu lays them out: hidden items take no place, and
 // a separator is left out first, last and right after another.
 QList<QAction*> QtMenu::ShownActions() const {

@@ -63,6 +63,9 @@ public:
     QMenu* Widget();
     // The popup, given the items it is to show at `at` (on that point's screen).
     QMenu* PreparePopup(const QPoint& at);
+    // Makes ahead what the popup's next showing at `at` needs: its rows laid out, with the
+    // fonts that takes, and its window.
+    void PrepareToPopUp(const QPoint& at);
     // Makes the item at this position among the shown items the default one, drawn bold.
     bool SetDefaultByPosition(std::uint32_t position);
     void ClearDefault();

@@ -194,10 +194,23 @@ bool QtNotifyIcons::eventFilter(QObject* watched, QEvent* event) {
     for (const auto& [key, icon] : icons_) {
         if (!icon.shown || icon.callbackMessage != WM_MOUSEMOVE) continue;
         if (icons_.size() > 1 && widget->toolTip() != icon.shown->toolTip()) continue;
-        if (const int message = MouseMessage(*event)) DeliverLater(key.first, message);
+        const int message = MouseMessage(*event);
+        if (message == WM_RBUTTONDOWN) PreparePopup(key.first, *event);
+        if (message != 0) DeliverLater(key.first, message);
         return true;
     }
     return false;
+}
+
+// The popup opens when the right button is released over the icon. What it would make only
+// then, its fonts above all (after a form has gone they are made anew, with the font
+// configuration, which takes several milliseconds), its rows' layout and its window, is made
+// while the button is down.
+void QtNotifyIcons::PreparePopup(HWND hWnd, const QEvent& press) {
+    const QtPictureBox* box = state_.handles.Find<QtPictureBox>(hWnd);
+    QtMenu* popup = box == nullptr ? nullptr : box->Form().Popup();
+    if (popup == nullptr) return;
+    popup->PrepareToPopUp(static_cast<const QMouseEvent&>(press).globalPosition().toPoint());
 }
 
 void QtNotifyIcons::DeliverLater(HWND hWnd, int mouseMessage) {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/notify_icon.h"
+#include "platform/popup_request.h"
 #include "platform/qt/qt_tray_options.h"
 #include "platform/qt/qt_tray_state.h"
 
@@ -35,7 +36,7 @@ namespace ostrevane {
 // a context request), so the popup opens on the right button's release. On StatusNotifierItem
 // hosts the host draws the menu: the first menu of the form's menu bar is exported as the
 // icon's menu, and a context request from the host is a right-button release.
-class QtNotifyIcons : public QObject, public NotifyIcons {
+class QtNotifyIcons : public QObject, public NotifyIcons, public PopupRequest {
 public:
     QtNotifyIcons(const QtTrayState& state, QIcon programIcon, QtTrayOptions options);
     ~QtNotifyIcons() override;
@@ -48,7 +49,7 @@ public:
     // Sends every icon's window the right button's release over the icon, which opens the
     // popup (a keyboard shortcut asking for it); nothing while no form owns an icon. Also while
     // the icon waits for a tray: the popup is there even on a desktop with none.
-    void ActAsIfRightButtonReleased();
+    void ActAsIfRightButtonReleased() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,6 +66,7 @@ private:
     void NoTrayCame();
     void ShowIcon(HWND target, Icon& icon);
     void Deliver(HWND hWnd, int mouseMessage);
+    void PreparePopup(HWND hWnd, const QEvent& press);
     void DeliverLater(HWND hWnd, int mouseMessage);
 
     const QtTrayState& state_;

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QSocketNotifier>
 #include <csignal>
+#include <utility>
 
 namespace ostrevane {
 namespace {
@@ -65,6 +66,17 @@ void QtSessionEnd::Notify(Cause cause) {
     if (notified_) return;
     notified_ = true;
     if (auto handler = EndRequested) handler(cause);
+}
+
+void QtSessionEnd::WhenEndRequested(std::function<void(EndRequests::Cause)> handler) {
+    if (!handler) {
+        EndRequested = nullptr;
+        return;
+    }
+    EndRequested = [handler = std::move(handler)](Cause cause) {
+        handler(cause == Cause::SessionQuit ? EndRequests::Cause::SessionEnding
+                                            : EndRequests::Cause::Stopped);
+    };
 }
 
 }  // namespace ostrevane

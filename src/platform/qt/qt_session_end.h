@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/end_request.h"
+
 class QSocketNotifier;
 
 namespace ostrevane {
@@ -18,7 +20,7 @@ namespace ostrevane {
 // closing every window first, message boxes included (as if their escape button were pressed),
 // and would give up the quit when a form keeps its window: so while a handler sets that
 // request, the event goes to the handler instead, before any window is touched.
-class QtSessionEnd : public QObject {
+class QtSessionEnd : public QObject, public EndRequests {
 public:
     enum class Cause { Signal, SessionQuit };
 
@@ -26,6 +28,9 @@ public:
     ~QtSessionEnd() override;
 
     std::function<void(Cause)> EndRequested;
+    // The same, for the program: the session manager's quit as SessionEnding, a signal as
+    // Stopped.
+    void WhenEndRequested(std::function<void(EndRequests::Cause)> handler) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

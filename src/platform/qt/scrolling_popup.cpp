@@ -119,14 +119,14 @@ void ScrollingPopup::Layout(int first) {
     last_ = -1;
     setContentsMargins(0, 0, 0, 0);
     setMinimumWidth(0);
-    windowed_ = RowCount() > 0 && LastFittingFrom(0) < RowCount() - 1;
+    windowed_ = !Rows().AllFit();
     if (!windowed_) {
         addActions(rows_);
         last_ = RowCount() - 1;
         return;
     }
     setMinimumWidth(WidestRowsWidth());
-    ShowFrom(std::clamp(first, 0, RowCount() - 1));
+    ShowWindow(Rows().From(first));
 }
 
 // The row's height as the menu lays it out (its items have no icons). The style makes a menu
@@ -148,6 +148,12 @@ int ScrollingPopup::RowHeight(int row) {
     return height;
 }
 
+PopupRowLayout ScrollingPopup::Rows() {
+    return PopupRowLayout(
+        RowCount(), [this](int row) { return RowHeight(row); },
+        [this](bool above, bool below) { return RowsSpace(above, below); });
+}
+
 // The room for rows in a popup as tall as the screen allows, with the arrows that are shown.
 int ScrollingPopup::RowsSpace(bool arrowAbove, bool arrowBelow) const {
     QStyleOption option;
@@ -163,75 +169,12 @@ int ScrollingPopup::RowsSpace(bool arrowAbove, bool arrowBelow) const {
            (arrowBelow ? arrow : 0);
 }
 
-// The last row of the window that starts at `first`: at least `first` itself.
-int ScrollingPopup::LastFittingFrom(int first) {
-    const bool above = first > 0;
-    int space = RowsSpace(above, false);
-    int used = 0;
-    int row = first;
-    while (row < RowCount() && used + RowHeight(row) <= space) used += RowHeight(row++);
-    if (row == RowCount()) return row - 1;
-    // Rows are left below: their arrow takes room too.
-    space = RowsSpace(above, true);
-    while (row - 1 > first && used > space) used -= RowHeight(--row);
-    return std::max(first, row - 1);
-}
-
-// The first row of the window that ends at `last`: at most `last` itself.
-int ScrollingPopup::FirstFittingTo(int last) {
-    const bool below = last < RowCount() - 1;
-    int space = RowsSpace(false, below);
-    int used = 0;
-    int row = last;
-    while (row >= 0 && used + RowHeight(row) <= space) used += RowHeight(row--);
-    if (row < 0) return 0;
-    space = RowsSpace(true, below);
-    while (row + 1 < last && used > space) used -= RowHeight(++row);
-    return std::min(last, row + 1);
-}
-
-// The window with `first` at the top; once it reaches the last row, the last row is at the
-// bottom instead, so the popup is never left half empty.
-void ScrollingPopup::ShowFrom(int first) {
-    const int last = LastFittingFrom(first);
-    if (last == RowCount() - 1 && first > 0) {
-        ShowWindow(FirstFittingTo(last), last);
-    } else {
-        ShowWindow(first, last);
-    }
-}
-
-void ScrollingPopup::ShowTo(int last) {
-    const int first = FirstFittingTo(last);
-    if (first == 0 && last < RowCount() - 1) {
-        ShowWindow(0, LastFittingFrom(0));
-    } else {
-        ShowWindow(first, last);
-    }
-}
-
-// The window with `row` about halfway down.
-void ScrollingPopup::ShowAround(int row) {
-    const int half = RowsSpace(true, true) / 2;
-    int first = row;
-    int used = RowHeight(row);
-    while (first > 0 && used + RowHeight(first - 1) <= half) used += RowHeight(--first);
-    ShowFrom(first);
-}
-
-void ScrollingPopup::EnsureShown(int row) {
-    if (row < first_) {
-        ShowFrom(row);
-    } else if (row > last_) {
-        ShowTo(row);
-    }
-}
-
 // Makes the menu hold rows [first, last]: the rows that leave and arrive are taken out and put
 // in one by one, since the menu lays itself out again after each. The margins hold the arrows,
 // and the bottom one also what is left under the last row, so the popup keeps the screen's
 // height.
-void ScrollingPopup::ShowWindow(int first, int last) {
+void ScrollingPopup::ShowWindow(RowWindow window) {
+    const auto [first, last] = window;
     if (first == first_ && last == last_) return;
     const bool above = first > 0;
     const bool below = last < RowCount() - 1;
@@ -306,21 +249,6 @@ bool ScrollingPopup::Selectable(int row) const {
             style()->styleHint(QStyle::SH_Menu_AllowActiveAndDisabled, nullptr, this));
 }
 
-// The first selectable row from `from` on in the direction `step`, without wrapping; -1 for
-// none.
-int ScrollingPopup::NextSelectable(int from, int step) const {
-    for (int row = from; row >= 0 && row < RowCount(); row += step) {
-        if (Selectable(row)) return row;
-    }
-    return -1;
-}
-
-void ScrollingPopup::Select(int row) {
-    if (row < 0) return;
-    EnsureShown(row);
-    setActiveAction(rows_[row]);
-}
-
 void ScrollingPopup::keyPressEvent(QKeyEvent* event) {
     if (windowed_) {
         int key = event->key();
@@ -336,52 +264,36 @@ void ScrollingPopup::keyPressEvent(QKeyEvent* event) {
 
 // The keys that move the selection, over all the rows; the window follows it.
 bool ScrollingPopup::HandleNavigationKey(int key) {
-    const int current = CurrentRow();
-    const int lastRow = RowCount() - 1;
+    PopupKey moved;
     switch (key) {
         case Qt::Key_Home:
-            Select(NextSelectable(0, 1));
-            return true;
+            moved = PopupKey::Home;
+            break;
         case Qt::Key_End:
-            Select(NextSelectable(lastRow, -1));
-            return true;
+            moved = PopupKey::End;
+            break;
         case Qt::Key_PageDown:
-            // A page on: the row under the window comes to its top, selected.
-            if (current < 0) return true;
-            if (last_ < lastRow) {
-                const int top = last_ + 1;
-                ShowFrom(top);
-                Select(NextSelectable(top, 1));
-            } else {
-                Select(NextSelectable(lastRow, -1));
-            }
-            return true;
+            moved = PopupKey::PageDown;
+            break;
         case Qt::Key_PageUp:
-            if (current < 0) return true;
-            if (first_ > 0) {
-                const int bottom = first_ - 1;
-                ShowTo(bottom);
-                Select(NextSelectable(bottom, -1));
-            } else {
-                Select(NextSelectable(0, 1));
-            }
-            return true;
+            moved = PopupKey::PageUp;
+            break;
         case Qt::Key_Up:
-        case Qt::Key_Down: {
-            const int step = key == Qt::Key_Down ? 1 : -1;
-            if (current < 0) {
-                Select(NextSelectable(step > 0 ? first_ : last_, step));
-                return true;
-            }
-            const bool wrap = style()->styleHint(QStyle::SH_Menu_SelectionWrap, nullptr, this);
-            int next = NextSelectable(current + step, step);
-            if (next < 0 && wrap) next = NextSelectable(step > 0 ? 0 : lastRow, step);
-            Select(next);
-            return true;
-        }
+            moved = PopupKey::Up;
+            break;
+        case Qt::Key_Down:
+            moved = PopupKey::Down;
+            break;
         default:
             return false;
     }
+    const bool wrap = style()->styleHint(QStyle::SH_Menu_SelectionWrap, nullptr, this);
+    const PopupSelection selection = MoveSelection(
+        Rows(), {first_, last_}, CurrentRow(), moved, [this](int row) { return Selectable(row); },
+        wrap);
+    ShowWindow(selection.window);
+    if (selection.row >= 0) setActiveAction(rows_[selection.row]);
+    return true;
 }
 
 // An access key chooses its row wherever it is in the list, as Qt's menu does among the items
@@ -395,28 +307,18 @@ bool ScrollingPopup::HandleAccessKey(const QKeyEvent& event) {
         return false;
     }
     const char16_t wanted = event.text().at(0).toUpper().unicode();
-    const int current = CurrentRow();
-    int matches = 0;
-    int first = -1;
-    int afterCurrent = -1;
-    bool currentMatches = false;
-    for (int row = 0; row < RowCount(); ++row) {
-        const QString text = rows_[row]->text();
-        if (!text.contains(u'&')) continue;
-        if ((QKeySequence::mnemonic(text)[0].toCombined() & 0xffff) != wanted) continue;
-        ++matches;
-        if (first < 0) first = row;
-        if (row == current) {
-            currentMatches = true;
-        } else if (afterCurrent < 0 && currentMatches) {
-            afterCurrent = row;
-        }
-    }
-    if (matches == 0) return false;
-    const int next = (matches == 1 || afterCurrent < 0) ? first : afterCurrent;
-    if (next < first_ || next > last_) ShowAround(next);
-    setActiveAction(rows_[next]);
-    if (matches == 1) {
+    const AccessKeyMatch match = FindAccessKey(
+        RowCount(),
+        [this](int row) -> char32_t {
+            const QString text = rows_[row]->text();
+            if (!text.contains(u'&')) return 0;
+            return static_cast<char32_t>(QKeySequence::mnemonic(text)[0].toCombined() & 0xffff);
+        },
+        wanted, CurrentRow());
+    if (match.row < 0) return false;
+    if (match.row < first_ || match.row > last_) ShowWindow(Rows().Around(match.row));
+    setActiveAction(rows_[match.row]);
+    if (match.unique) {
         // Chosen as Enter chooses the selected item, so the menu closes as it always does.
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QMenu::keyPressEvent(&enter);
@@ -433,17 +335,15 @@ void ScrollingPopup::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-// One row on: the window starts one row higher or lower. Bringing the row under the window to
-// its bottom instead would move the top by more than one row wherever the up arrow, which
-// appears with the first step, is taller than the room left under the last row.
+// One row on, as long as there are rows that way.
 void ScrollingPopup::Scroll(Arrow arrow) {
-    if (arrow == Arrow::Up && first_ > 0) {
-        ShowFrom(first_ - 1);
-    } else if (arrow == Arrow::Down && last_ < RowCount() - 1) {
-        ShowFrom(first_ + 1);
-    } else {
+    const RowWindow shown{first_, last_};
+    const RowWindow next = Rows().Scrolled(shown, arrow == Arrow::Up ? -1 : 1);
+    if (arrow == Arrow::None || next == shown) {
         arrowTimer_.stop();
+        return;
     }
+    ShowWindow(next);
 }
 
 QRect ScrollingPopup::ArrowRect(Arrow arrow) const {

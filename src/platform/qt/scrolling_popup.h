@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <vector>
 
+#include "platform/popup_rows.h"
+
 class QAction;
 
 namespace ostrevane {
@@ -59,21 +61,14 @@ private:
     int RowCount() const { return static_cast<int>(rows_.size()); }
     int RowHeight(int row);
     int RowsSpace(bool arrowAbove, bool arrowBelow) const;
-    int LastFittingFrom(int first);
-    int FirstFittingTo(int last);
-    void ShowFrom(int first);
-    void ShowTo(int last);
-    void ShowAround(int row);
-    void ShowWindow(int first, int last);
-    void EnsureShown(int row);
+    PopupRowLayout Rows();
+    void ShowWindow(RowWindow window);
     void Layout(int first);
     int WidestRowsWidth();
     void KeepOnScreen();
 
     int CurrentRow() const;
     bool Selectable(int row) const;
-    int NextSelectable(int from, int step) const;
-    void Select(int row);
     bool HandleNavigationKey(int key);
     bool HandleAccessKey(const QKeyEvent& event);
 

@@ -122,15 +122,16 @@ bool SingleInstance::Take(int fd, Connection& connection) {
         if (step.carryOut) {
             const QByteArray request(RequestWord(*step.carryOut).data(),
                                      static_cast<int>(RequestWord(*step.carryOut).size()));
+            const QByteArray token = QByteArray::fromStdString(step.activationToken);
             // In the event loop, after this connection is done with: the request may open a
             // popup or a window.
-            QTimer::singleShot(0, acceptor_.get(), [this, request] {
-                if (RequestReceived) RequestReceived(request);
+            QTimer::singleShot(0, acceptor_.get(), [this, request, token] {
+                if (RequestReceived) RequestReceived(request, token);
             });
         }
         if (connection.channel.Finished()) return false;
         if (awaitedRequest && !connection.channel.AwaitsRequest()) {
-            connection.timer = StartTimer(kConfirmationTime, [this, fd] { Expire(fd); });
+            connection.timer = StartTimer(kAnswerTime, [this, fd] { Expire(fd); });
         }
     }
 }

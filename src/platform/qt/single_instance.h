@@ -18,13 +18,12 @@ namespace ostrevane {
 // where later starts read it (hand_over.h). Only the same user's connections are taken.
 //
 // A connection has kRequestTime to send its request; the copy answers it and then waits up to
-// kConfirmationTime for the later start's "go" before it carries the request out. A connection
+// kAnswerTime for the later start's "go" before it carries the request out. A connection
 // that idles is dropped, and when the process runs out of descriptors it keeps listening and
 // takes the waiting connections once some are free again.
 class SingleInstance {
 public:
     static constexpr std::chrono::milliseconds kRequestTime{1000};
-    static constexpr std::chrono::milliseconds kConfirmationTime{3000};
 
     // `lock` is held by this process; `listFilePath` names the list the copy runs for.
     SingleInstance(std::unique_ptr<RunningCopyLock> lock, const std::string& listFilePath);
@@ -34,8 +33,10 @@ public:
 
     // Starts taking requests (in the event loop); false when it cannot listen anywhere.
     bool Listen();
-    // Raised in the event loop for each request carried out, after the sender has been answered.
-    std::function<void(const QByteArray& request)> RequestReceived;
+    // Raised in the event loop for each request carried out, after the sender has been answered,
+    // with the activation token the later start handed over (empty when it had none).
+    std::function<void(const QByteArray& request, const QByteArray& activationToken)>
+        RequestReceived;
 
     // Where the socket is; empty before Listen.
     const std::string& SocketPath() const { return socketPath_; }

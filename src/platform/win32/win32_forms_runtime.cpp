@@ -76,6 +76,16 @@ std::intptr_t Win32FormsRuntime::HandleMessage(unsigned message, std::uintptr_t 
     }
 }
 
+void Win32FormsRuntime::WhenEndRequested(std::function<void(Cause)> handler) {
+    if (!handler) {
+        EndRequested = nullptr;
+        return;
+    }
+    EndRequested = [handler = std::move(handler)](EndCause cause) {
+        handler(cause == EndCause::SessionEnding ? Cause::SessionEnding : Cause::Stopped);
+    };
+}
+
 std::unique_ptr<Form> Win32FormsRuntime::CreateForm(const FormSpec& design) {
     return std::make_unique<Win32Form>(*this, design);
 }

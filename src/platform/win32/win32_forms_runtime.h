@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/end_request.h"
 #include "platform/forms.h"
 #include "platform/win32/win32_window_classes.h"
 
@@ -38,7 +39,7 @@ private:
 // on them; twips become pixels through the screen's dots per inch. The event loop and every
 // loop nested in it (a modal form, a message box, a popup, the file dialog) end on WM_QUIT,
 // which End posts: a nested loop that sees it posts it again for the loop around it.
-class Win32FormsRuntime : public FormsRuntime, private WindowMessageHandler {
+class Win32FormsRuntime : public FormsRuntime, public EndRequests, private WindowMessageHandler {
 public:
     // Why the system asks the program to end.
     enum class EndCause { SessionEnding, CloseRequested };
@@ -98,6 +99,8 @@ public:
     // asked the program's windows to close (WM_CLOSE on its hidden owner window, as a task
     // list's "end task" does). The program unloads its forms and ends.
     std::function<void(EndCause)> EndRequested;
+    // The same, for the program: the session's end as SessionEnding, a close as Stopped.
+    void WhenEndRequested(std::function<void(Cause)> handler) override;
 
 private:
     std::intptr_t HandleMessage(unsigned message, std::uintptr_t wParam,

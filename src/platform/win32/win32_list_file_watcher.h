@@ -1,7 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+
+#include "platform/list_file_watch.h"
 
 namespace ostrevane {
 
@@ -14,11 +18,11 @@ class Win32FormsRuntime;
 // entered again while it runs (it may show a message box), and what happened meanwhile is
 // looked at once it returns. A change that comes while the system runs a loop of its own (a
 // message box, the popup, the file dialog) is looked at once that call returns.
-class Win32ListFileWatcher {
+class Win32ListFileWatcher : public ListFileWatch::Following {
 public:
     Win32ListFileWatcher(Win32FormsRuntime& runtime, const std::string& listFilePath,
                          std::function<void()> changed);
-    ~Win32ListFileWatcher();
+    ~Win32ListFileWatcher() override;
     Win32ListFileWatcher(const Win32ListFileWatcher&) = delete;
     Win32ListFileWatcher& operator=(const Win32ListFileWatcher&) = delete;
 
@@ -39,6 +43,19 @@ private:
     void* settle_ = nullptr;         // a waitable timer, restarted by each change
     bool running_ = false;
     bool changedMeanwhile_ = false;
+};
+
+// The list file followed by a Win32ListFileWatcher on the program's event loops.
+class Win32ListFileWatch : public ListFileWatch {
+public:
+    explicit Win32ListFileWatch(Win32FormsRuntime& runtime) : runtime_(runtime) {}
+    std::unique_ptr<Following> Follow(const std::string& path,
+                                      std::function<void()> changed) override {
+        return std::make_unique<Win32ListFileWatcher>(runtime_, path, std::move(changed));
+    }
+
+private:
+    Win32FormsRuntime& runtime_;
 };
 
 // The folder of a file path, as Windows names it: everything before the last separator, the

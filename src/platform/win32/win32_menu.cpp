@@ -57,6 +57,8 @@ const MenuMeasure& Measure() {
 
 }  // namespace
 
+HFONT SystemMenuFont() { return Measure().font; }
+
 std::string MenuItemText(const std::string& caption) {
     std::string shown = ShownName(caption);
     const MenuMeasure& measure = Measure();
@@ -140,12 +142,14 @@ struct ShownItem {
 
 void Win32MenuItem::SetCaption(const std::string& caption) {
     caption_ = caption;
+    menu_.Changed();
     if (visible_) menu_.UpdateCaption(*this);
 }
 
 void Win32MenuItem::SetVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
+    menu_.Changed();
     if (visible) {
         menu_.PutIntoMenu(menu_.byId_.at(id_));
     } else {
@@ -153,10 +157,70 @@ void Win32MenuItem::SetVisible(bool visible) {
     }
 }
 
-Win32Menu::Win32Menu(const Win32FormsRuntime& runtime)
-    : runtime_(runtime), menu_(CreatePopupMenu()) {}
+namespace {
 
-Win32Menu::~Win32Menu() { DestroyMenu(menu_); }
+std::unordered_map<::HMENU, Win32Menu*>& Menus() {
+    static std::unordered_map<::HMENU, Win32Menu*> menus;
+    return menus;
+}
+
+}  // namespace
+
+Win32Menu::Win32Menu(const Win32FormsRuntime& runtime, Win32MenuBar* menuBar)
+    : runtime_(runtime), menuBar_(menuBar), menu_(CreatePopupMenu()) {
+    Menus()[menu_] = this;
+}
+
+Win32Menu::~Win32Menu() {
+    Menus().erase(menu_);
+    DestroyMenu(menu_);
+}
+
+Win32Menu* Win32Menu::FromHandle(::HMENU handle) {
+    const auto found = Menus().find(handle);
+    return found == Menus().end() ? nullptr : found->second;
+}
+
+std::shared_ptr<const PopupEntries> Win32Menu::Entries() const {
+    if (entries_) return entries_;
+    auto entries = std::make_shared<PopupEntries>();
+    entries->Reserve(shownCount_);
+    for (const auto& item : items_) {
+        if (item->visible_) entries->Add(item->id_, item->caption_);
+    }
+    entries_ = std::move(entries);
+    return entries_;
+}
+
+int Win32Menu::DefaultPosition() const {
+    int position = 0;
+    for (const auto& item : items_) {
+        if (!item->visible_) continue;
+        if (item.get() == default_) return position;
+        ++position;
+    }
+    return -1;
+}
+
+int Win32Menu::SetDefault(unsigned item, bool byPosition) {
+    const Win32MenuItem* named = nullptr;
+    if (byPosition) {
+        unsigned position = 0;
+        for (const auto& candidate : items_) {
+            if (!candidate->visible_) continue;
+            if (position++ == item) {
+                named = candidate.get();
+                break;
+            }
+        }
+    } else if (const auto found = byId_.find(static_cast<std::uint16_t>(item));
+               item <= 0xFFFF && found != byId_.end()) {
+        named = found->second->get();
+    }
+    default_ = named;
+    if (mirrored_) return ::SetMenuDefaultItem(menu_, item, byPosition ? TRUE : FALSE);
+    return named ? 1 : 0;
+}
 
 MenuItem& Win32Menu::AddItem(const MenuItemSpec& design) { return Insert(design, items_.end()); }
 
@@ -166,6 +230,7 @@ MenuItem& Win32Menu::InsertItem(const MenuItemSpec& design, const MenuItem& befo
 }
 
 MenuItem& Win32Menu::Insert(const MenuItemSpec& design, Items::iterator before) {
+    Changed();
     const std::uint16_t id = NewId();
     const auto at = items_.insert(before, std::make_unique<Win32MenuItem>(*this, id, design));
     places_.emplace(at->get(), at);
@@ -177,9 +242,11 @@ MenuItem& Win32Menu::Insert(const MenuItemSpec& design, Items::iterator before) 
 void Win32Menu::RemoveItem(const MenuItem& item) {
     const auto place = places_.find(&item);
     if (place == places_.end()) return;
+    Changed();
     const auto at = place->second;
     Win32MenuItem& removed = **at;
-    if (removed.visible_) RemoveMenu(menu_, removed.id_, MF_BYCOMMAND);
+    if (removed.visible_) TakeOutOfMenu(removed);
+    if (default_ == &removed) default_ = nullptr;
     freeIds_.push_back(removed.id_);
     byId_.erase(removed.id_);
     places_.erase(place);
@@ -199,32 +266,63 @@ std::uint16_t Win32Menu::NewId() {
 
 // The item goes in right before the next shown item after it, or at the end.
 void Win32Menu::PutIntoMenu(Items::iterator item) {
-    Win32MenuItem& shown = **item;
-    ShownItem look(shown.caption_);
-    MENUITEMINFOA info{};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_ID | MIIM_STATE;
-    info.wID = shown.id_;
-    info.fState = shown.state_;
-    look.Describe(info);
+    ++shownCount_;
+    if (!mirrored_) return;
+    if (shownCount_ > kMirroredItems) {
+        Unmirror();
+        return;
+    }
     auto next = std::next(item);
     while (next != items_.end() && !(*next)->visible_) ++next;
     if (next != items_.end()) {
-        InsertMenuItemA(menu_, (*next)->id_, FALSE, &info);
+        InsertIntoSystemMenu(**item, (*next)->id_, false);
     } else {
-        InsertMenuItemA(menu_, static_cast<UINT>(GetMenuItemCount(menu_)), TRUE, &info);
+        InsertIntoSystemMenu(**item, static_cast<UINT>(GetMenuItemCount(menu_)), true);
     }
 }
 
 void Win32Menu::TakeOutOfMenu(Win32MenuItem& item) {
+    --shownCount_;
+    if (mirrored_) {
+        RemoveMenu(menu_, item.id_, MF_BYCOMMAND);
+    } else if (shownCount_ <= kMirroredItems) {
+        // `item` is still in the list, marked hidden or about to be removed: Mirror skips it.
+        const bool wasVisible = item.visible_;
+        item.visible_ = false;
+        Mirror();
+        item.visible_ = wasVisible;
+    }
+}
+
+void Win32Menu::InsertIntoSystemMenu(const Win32MenuItem& item, unsigned place, bool byPosition) {
+    ShownItem look(item.caption_);
     MENUITEMINFOA info{};
     info.cbSize = sizeof info;
-    info.fMask = MIIM_STATE;
-    if (GetMenuItemInfoA(menu_, item.id_, FALSE, &info)) item.state_ = info.fState;
-    RemoveMenu(menu_, item.id_, MF_BYCOMMAND);
+    info.fMask = MIIM_ID | MIIM_STATE;
+    info.wID = item.id_;
+    info.fState = &item == default_ ? MFS_DEFAULT : 0;
+    look.Describe(info);
+    InsertMenuItemA(menu_, place, byPosition ? TRUE : FALSE, &info);
+}
+
+// The system's menu takes every shown item again, in order.
+void Win32Menu::Mirror() {
+    mirrored_ = true;
+    UINT position = 0;
+    for (const auto& item : items_) {
+        if (item->visible_) InsertIntoSystemMenu(*item, position++, true);
+    }
+}
+
+void Win32Menu::Unmirror() {
+    mirrored_ = false;
+    for (int count = GetMenuItemCount(menu_); count > 0; --count) {
+        RemoveMenu(menu_, static_cast<UINT>(count - 1), MF_BYPOSITION);
+    }
 }
 
 void Win32Menu::UpdateCaption(const Win32MenuItem& item) {
+    if (!mirrored_) return;
     ShownItem look(item.caption_);
     MENUITEMINFOA info{};
     info.cbSize = sizeof info;
@@ -249,8 +347,17 @@ Win32MenuBar::~Win32MenuBar() {
     DestroyMenu(bar_);
 }
 
+void Win32Menu::Changed() {
+    entries_.reset();
+    if (menuBar_ != nullptr && menuBar_->MenuChanged) menuBar_->MenuChanged();
+}
+
+void Win32MenuBar::PrepareRows() const {
+    for (const auto& menu : menus_) menu->Entries();
+}
+
 Menu& Win32MenuBar::AddMenu(const std::string&, const std::string& caption) {
-    menus_.push_back(std::make_unique<Win32Menu>(runtime_));
+    menus_.push_back(std::make_unique<Win32Menu>(runtime_, this));
     AppendMenuA(bar_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menus_.back()->Handle()),
                 caption.c_str());
     return *menus_.back();

@@ -9,6 +9,7 @@
 
 #include "platform/win32/win32_forms_runtime.h"
 #include "platform/win32/win32_menu.h"
+#include "platform/win32/win32_scrolling_popup.h"
 #include "platform/win32/win32_window_classes.h"
 #include "platform/win32/win32_window_handles.h"
 
@@ -18,6 +19,9 @@
 namespace ostrevane {
 
 namespace {
+
+// Posted to the tray form's window after its menus change: their popup rows are made then.
+constexpr UINT kPrepareRows = WM_APP + 0x101;
 
 class Win32PictureBox : public PictureBox, public WindowMessageHandler {
 public:
@@ -72,6 +76,12 @@ public:
           menuBar_(runtime) {
         ::SetMenu(window_, menuBar_.Handle());
         SetWindowHandler(window_, this);
+        // The popup's fonts are made with the tray form, and its rows once the event loop is
+        // back after a change of the menu: not when the user waits for the popup.
+        Win32ScrollingPopup::PrepareLook();
+        menuBar_.MenuChanged = [this] {
+            if (!rowsPending_) rowsPending_ = PostMessageA(window_, kPrepareRows, 0, 0) != 0;
+        };
     }
     ~Win32TrayFormWindow() override {
         pictureBoxes_.clear();
@@ -88,27 +98,47 @@ public:
     MenuBar& Menus() override { return menuBar_; }
     void Hide() override { ShowWindow(window_, SW_HIDE); }
 
-    // A tray menu closes when the user clicks elsewhere only if its window is in the foreground
-    // when it opens, and a message is posted to it after it closes.
+    // A menu that fits on the screen is the system's; a longer one is the program's own
+    // popup, which holds only the rows in view. A tray menu closes when the user clicks
+    // elsewhere only if its window is in the foreground when it opens, and a message is posted
+    // to it after it closes. A popup asked for while one is open (a later start's request) is
+    // not opened a second time.
     void PopupMenu(Menu& menu) override {
-        if (runtime_.HasEnded()) return;
+        if (runtime_.HasEnded() || popupOpen_) return;
         auto& popup = static_cast<Win32Menu&>(menu);
         ::HWND window = window_;
-        SetForegroundWindow(window);
         POINT at{};
         GetCursorPos(&at);
-        UINT flags = TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY;
-        flags |= GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
-        const BOOL chosen = TrackPopupMenu(popup.Handle(), flags, at.x, at.y, 0, window, nullptr);
+        unsigned chosen = 0;
+        {
+            Win32ScrollingPopup own(popup.Entries(), popup.DefaultPosition(), at.x, at.y);
+            popupOpen_ = true;
+            if (popup.Mirrored() && own.AllFit()) {
+                SetForegroundWindow(window);
+                UINT flags = TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY;
+                flags |= GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
+                chosen = static_cast<unsigned>(
+                    TrackPopupMenu(popup.Handle(), flags, at.x, at.y, 0, window, nullptr));
+            } else {
+                own.Opened = tray_.PopupOpened;
+                chosen = own.Run(window);
+            }
+            popupOpen_ = false;
+        }
         PostMessageA(window, WM_NULL, 0, 0);
         // The last thing done here: the command may unload the form, this window with it.
-        if (chosen) popup.Choose(static_cast<unsigned>(chosen));
+        if (chosen != 0) popup.Choose(chosen);
     }
 
     std::intptr_t HandleMessage(unsigned message, std::uintptr_t wParam,
                                 std::intptr_t lParam) override {
         if (message == tray_.TaskbarCreatedMessage()) {
             tray_.AddIconsAgain();
+            return 0;
+        }
+        if (message == kPrepareRows) {
+            rowsPending_ = false;
+            menuBar_.PrepareRows();
             return 0;
         }
         if (message == WM_CLOSE) return 0;
@@ -121,6 +151,8 @@ private:
     ::HWND window_;
     Win32MenuBar menuBar_;
     std::vector<std::unique_ptr<Win32PictureBox>> pictureBoxes_;
+    bool popupOpen_ = false;
+    bool rowsPending_ = false;
 };
 
 }  // namespace
@@ -181,6 +213,10 @@ HMENU Win32Tray::GetSubMenu(HMENU hMenu, std::int32_t nPos) {
 }
 
 std::int32_t Win32Tray::SetMenuDefaultItem(HMENU hMenu, std::uint32_t uItem, std::uint32_t fByPos) {
+    // A popup's own menu keeps the mark itself: its system menu may not hold the items.
+    if (Win32Menu* menu = Win32Menu::FromHandle(FromHandle32<::HMENU>(hMenu))) {
+        return menu->SetDefault(uItem, fByPos != 0);
+    }
     return ::SetMenuDefaultItem(FromHandle32<::HMENU>(hMenu), uItem, fByPos);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -8,7 +9,10 @@
 
 #include "platform/menu.h"
 #include "platform/notify_icon.h"
+#include "platform/popup_request.h"
 #include "platform/tray_form.h"
+
+struct HWND__;
 
 namespace ostrevane {
 
@@ -19,7 +23,7 @@ class Win32FormsRuntime;
 // picture box's window, which raises MouseMove with X = the mouse message number times
 // TwipsPerPixelX. When Explorer starts again (the TaskbarCreated message), every icon added is
 // added again.
-class Win32Tray : public NotifyIcons, public MenuApi, public TrayWindows {
+class Win32Tray : public NotifyIcons, public MenuApi, public TrayWindows, public PopupRequest {
 public:
     explicit Win32Tray(Win32FormsRuntime& runtime);
     ~Win32Tray() override;
@@ -36,7 +40,9 @@ public:
     unsigned TaskbarCreatedMessage() const { return taskbarCreated_; }
     // Delivers the right button's release to each icon's callback, as the system would: a later
     // start asks for the popup so.
-    void ActAsIfRightButtonReleased();
+    void ActAsIfRightButtonReleased() override;
+    // Runs when the program's own popup (for a menu too long for the screen) is on the screen.
+    std::function<void(HWND__* popup)> PopupOpened;
 
 private:
     Win32FormsRuntime& runtime_;

@@ -12,6 +12,7 @@ const char kFormClass[] = "OstrevaneForm";
 const char kTrayFormClass[] = "OstrevaneTrayForm";
 const char kPictureBoxClass[] = "OstrevanePictureBox";
 const char kHiddenOwnerClass[] = "OstrevaneHiddenOwner";
+const char kPopupClass[] = "OstrevanePopup";
 
 namespace {
 
@@ -41,7 +42,8 @@ WindowLeftovers::~WindowLeftovers() {
 void RegisterWindowClasses() {
     static std::once_flag registered;
     std::call_once(registered, [] {
-        for (const char* name : {kFormClass, kTrayFormClass, kPictureBoxClass, kHiddenOwnerClass}) {
+        for (const char* name :
+             {kFormClass, kTrayFormClass, kPictureBoxClass, kHiddenOwnerClass, kPopupClass}) {
             WNDCLASSEXA windowClass{};
             windowClass.cbSize = sizeof windowClass;
             windowClass.lpfnWndProc = Procedure;

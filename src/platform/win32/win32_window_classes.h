@@ -19,6 +19,7 @@ extern const char kFormClass[];
 extern const char kTrayFormClass[];
 extern const char kPictureBoxClass[];
 extern const char kHiddenOwnerClass[];
+extern const char kPopupClass[];
 
 class WindowMessageHandler {
 public:
