@@ -1,6 +1,5 @@
 #include "list/module1.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "list/list_file.h"

@@ -123,6 +123,10 @@ TEST(FrmEditLifecycle, DoneAndTheCloseBoxUnloadWithoutQuestionAndTheNextOpeningS
         world.frmEdit.Show();
         world.Browser().ScriptChoice("/usr/bin/env");
         world.Button("cmdBrowse").Press();
+        // The dialog is titled and filtered for programs before it opens.
+        EXPECT_EQ(world.Browser().DialogTitle(), "Choose Program");
+        EXPECT_EQ(world.Browser().Filter(), "Programs |*.exe");
+        EXPECT_EQ(world.Path().Text(), "/usr/bin/env");
         world.Programs().SelectRow(0);
         world.Button("cmdEdit").Press();
 
@@ -217,6 +221,8 @@ TEST(FrmEditBadInput, ACharacterTheListCannotStoreIsRefusedAndNothingChanges) {
         {false, "Esc", "/bin/e\x1b[0m", "path", "a control character (0x1B)"},
         {true, "Del\x7f", "/bin/d", "name", "a delete character (DEL)"},
         {false, "\x01", "\x1f", "name", "a control character (0x01)"},
+        // The last control character below the blank, on its own.
+        {true, "B", "/bin/b\x1f", "path", "a control character (0x1F)"},
         // The first character the list cannot store is the one named.
         {false, "Say\t\"hi\"", "/bin/hi", "name", "a tab"},
         {true, "B", "/bin/b\"\r", "path", "a double quote (\")"},
@@ -256,6 +262,28 @@ TEST(FrmEditBadInput, ACharacterTheListCannotStoreIsRefusedAndNothingChanges) {
         EXPECT_TRUE(world.Button("cmdAdd_Apply").Enabled());
         EXPECT_EQ(world.Programs().ListIndex(), c.applyMode ? 1 : -1);
     }
+}
+
+// The printable characters next to the refused ones, the blank (0x20) and the tilde (0x7E), and
+// bytes above 0x7F are stored as typed, by Add and by Apply.
+TEST(FrmEditBadInput, TheCharactersBesideTheRefusedOnesAreStored) {
+    EditorWorld world(kInitial);
+    world.frmEdit.Show();
+    world.Name().Type("Sp ace~");
+    world.Path().Type("/bin/a b~\xe9");
+    world.Button("cmdAdd_Apply").Press();
+    world.Programs().SelectRow(1);
+    world.Button("cmdEdit").Press();
+    world.Name().Type(" B ~");
+    world.Button("cmdAdd_Apply").Press();
+
+    EXPECT_TRUE(world.boxes.Boxes().empty());
+    const std::vector<Entry> stored = {{"A", "/bin/a", 0},
+                                       {" B ~", "/bin/b", 1},
+                                       {"C", "/bin/c", 2},
+                                       {"Sp ace~", "/bin/a b~\xe9", 0}};
+    EXPECT_EQ(world.list.Entries(), stored);
+    EXPECT_EQ(*world.files.Bytes(EditorWorld::kListPath), FormatListFile(stored));
 }
 
 TEST(FrmEditBadInput, AnAddToAFullListIsRefusedAndNothingChanges) {

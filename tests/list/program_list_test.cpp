@@ -58,6 +58,16 @@ TEST(ProgramListStorage, EditsOfALoadedListKeepEveryEntryAndDropTheBytesLeftBehi
     EXPECT_LE(list.Text().size(), 2 * used + 64 * 1024) << "the bytes left behind are kept";
 }
 
+// Only the name decides: an entry with a name and an empty path stays, one with a path and no
+// name goes, and the others keep their order, paths and run styles.
+TEST(ProgramListStorage, RemovingTheNamelessKeepsEntriesWithAnEmptyPath) {
+    ProgramList list(std::vector<Entry>{
+        {"A", "", 0}, {"", "/bin/b", 1}, {"C", "/bin/c", 2}, {"", "", 0}, {"E", "", -3}});
+    list.RemoveNameless();
+    EXPECT_EQ(list.ToEntries(),
+              (std::vector<Entry>{{"A", "", 0}, {"C", "/bin/c", 2}, {"E", "", -3}}));
+}
+
 TEST(ProgramListStorage, AnEmptiedListGivesItsStorageBack) {
     ProgramList list(std::vector<Entry>{{"A", "a", 0}, {"B", "b", 1}});
     list.Blank(0);

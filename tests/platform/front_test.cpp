@@ -287,6 +287,37 @@ TEST(HandOver, WithoutACopyThatAnswersNothingIsHandedOver) {
     close(ready[1]);
 }
 
+// Starts at the same moment with no copy running, for a list whose lock file is not made yet:
+// exactly one takes the lock and becomes the running copy; the others find it held. Several
+// rounds, so that the starts meet at the lock's making as well as at taking it.
+TEST(HandOver, StartsThatRaceEndWithOneRunningCopy) {
+    constexpr int kStarts = 8;
+    TempFolder folder;
+    setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
+    for (int round = 0; round < 10; ++round) {
+        const std::string list = folder / ("race-" + std::to_string(round) + ".lst");
+        std::atomic<int> ready = 0, tried = 0, firsts = 0;
+        std::vector<std::thread> starts;
+        for (int i = 0; i < kStarts; ++i) {
+            starts.emplace_back([&] {
+                ++ready;
+                while (ready < kStarts) std::this_thread::yield();
+                // The copy that wins never listens here: the others stop waiting for it soon.
+                const HandOverOutcome outcome =
+                    HandOverOrTakeLock(list, RunningCopyRequest::Menu,
+                                       {.answer = 100ms, .listen = 50ms}, [] { return true; });
+                if (outcome.lock) ++firsts;
+                ++tried;
+                // Each keeps what it took until every start has tried.
+                while (tried < kStarts) std::this_thread::yield();
+            });
+        }
+        for (std::thread& start : starts) start.join();
+        EXPECT_EQ(firsts, 1) << "round " << round;
+    }
+    unsetenv("XDG_RUNTIME_DIR");
+}
+
 // A fallback folder is used only when it is a real folder of this user that nobody else may
 // use; anything else with its name is passed over for the next name, never changed or used.
 // The lock beside the list follows the same rule, falling back to the private folder.

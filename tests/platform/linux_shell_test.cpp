@@ -131,6 +131,7 @@ TEST_F(LinuxShellTest, NeverRunsTheCommandLineThroughAShell) {
     EXPECT_EQ(ReportedArguments(), (std::vector<std::string>{"$HOME", "*", ";", "x"}));
 }
 
+// (An empty line, a NUL and the other control characters are the shell contract's.)
 TEST_F(LinuxShellTest, AProgramThatCannotStartIsErrorFiftyThree) {
     WriteScript(folder_ / "not-executable", "#!/bin/sh\ntrue\n", false);
     WriteScript(folder_ / "not-a-program", "just some text\n");
@@ -141,33 +142,11 @@ TEST_F(LinuxShellTest, AProgramThatCannotStartIsErrorFiftyThree) {
         EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell((folder_ / name).string(), 1); }), kFileNotFound)
             << name;
     }
-    EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell("", 1); }), kFileNotFound);
-    // The system would read the path only up to a NUL and start the program before it.
-    const std::string reporter = (folder_ / "reporter").string();
-    EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell(reporter + std::string("\0 x", 3), 1); }),
-              kFileNotFound);
-    EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell(reporter + "\n", 1); }), kFileNotFound);
     EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell("ostrevane-no-such-program-on-path", 1); }),
               kFileNotFound);
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
-}
-
-TEST_F(LinuxShellTest, AcceptsTheDesktopsWindowStylesOnly) {
-    const std::string command = (folder_ / "reporter").string();
-    for (const std::int16_t style : {0, 1, 2, 3, 4, 6}) {
-        fs::remove(report_);
-        EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell(command, style); }), 0) << style;
-        EXPECT_TRUE(WaitForFile(report_)) << style;
-    }
-    for (const std::int16_t style : {-1, 5, 7, 32767}) {
-        EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell(command, style); }), kInvalidProcedureCall)
-            << style;
-    }
-    // The style is refused before the program is looked for.
-    EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell((folder_ / "missing").string(), 5); }),
-              kInvalidProcedureCall);
 }
 
 }  // namespace

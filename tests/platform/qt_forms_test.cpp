@@ -67,19 +67,6 @@ TEST_F(QtFormsTest, TwipsBecomePixelsThroughTheScreensDotsPerInch) {
               QRect(qRound(300 / tpp), qRound(150 / tpp), qRound(1200 / tpp), qRound(450 / tpp)));
 }
 
-TEST_F(QtFormsTest, OnlyAClickOnTheFormsOwnSurfaceIsAFormClick) {
-    auto form = MakeForm();
-    form->AddLabel({.name = "lblTitle", .rect = {0, 0, 1500, 500}, .caption = "Title"});
-    int clicks = 0;
-    form->Click = [&] { ++clicks; };
-    form->Show();
-
-    QTest::mouseClick(Child(*form, "lblTitle"), Qt::LeftButton);
-    EXPECT_EQ(clicks, 0) << "a click on a label reached the form";
-    QTest::mouseClick(Window(*form), Qt::LeftButton, {}, QPoint(150, 80));
-    EXPECT_EQ(clicks, 1);
-}
-
 TEST_F(QtFormsTest, KeyPressIsRaisedOnlyForKeysThatProduceACharacter) {
     auto form = MakeForm(/*keyPreview=*/true);
     std::vector<int> keys;
@@ -92,19 +79,6 @@ TEST_F(QtFormsTest, KeyPressIsRaisedOnlyForKeysThatProduceACharacter) {
     QTest::keyClick(window, Qt::Key_A);
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_EQ(keys, (std::vector<int>{'a', '\r'}));
-}
-
-TEST_F(QtFormsTest, TheCloseBoxAsksTheOwnerAndTheWindowStays) {
-    auto form = MakeForm();
-    int requests = 0;
-    form->CloseRequested = [&] { ++requests; };
-    form->Show();
-    // The window system's close request arrives through the window's handle.
-    QWindow* handle = Window(*form)->windowHandle();
-    ASSERT_NE(handle, nullptr);
-    handle->close();
-    EXPECT_EQ(requests, 1);
-    EXPECT_TRUE(form->Visible());
 }
 
 // Where the display server leaves title bars to the program (Wayland without server-side
@@ -150,46 +124,6 @@ TEST_F(QtFormsTest, AFormThatDrawsItsTitleBarOffersOnlyTheCloseBox) {
         QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(5, top + 5));
         EXPECT_EQ(clicks, 1);
     }
-}
-
-TEST_F(QtFormsTest, AFormUnloadedInsideItsOwnHandlerRaisesNothingMore) {
-    auto form = MakeForm();
-    CommandButton& done =
-        form->AddButton({.name = "cmdDone", .rect = {0, 0, 900, 300}, .caption = "Done!"});
-    Timer& timer = form->AddTimer("tmrTick");
-    int ticks = 0;
-    timer.Tick = [&] { ++ticks; };
-    timer.SetInterval(1);
-    timer.SetEnabled(true);
-    done.Click = [&] { form.reset(); };
-    form->Show();
-    QPointer<QWidget> window = Window(*form);
-    QPointer<QPushButton> button = window->findChild<QPushButton*>("cmdDone");
-
-    button->click();
-    ASSERT_EQ(form, nullptr);
-    EXPECT_FALSE(window->isVisible());
-    button->click();  // the widget lingers until Qt deletes it; its handler must not run
-    QTest::qWait(20);
-    EXPECT_EQ(ticks, 0) << "the timer of an unloaded form ticked";
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(window.isNull());
-}
-
-TEST_F(QtFormsTest, ATimerCountsOnlyWhileEnabledWithAnInterval) {
-    auto form = MakeForm();
-    Timer& timer = form->AddTimer("tmrLoadControl");
-    int ticks = 0;
-    timer.Tick = [&] { ++ticks; };
-    timer.SetInterval(5);
-    QTest::qWait(30);
-    EXPECT_EQ(ticks, 0) << "a disabled timer ticked";
-    timer.SetEnabled(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 1000));
-    timer.SetEnabled(false);
-    const int seen = ticks;
-    QTest::qWait(30);
-    EXPECT_EQ(ticks, seen);
 }
 
 // A pause wakes early and waits out the rest; it must never end before its time, also when
@@ -505,59 +439,6 @@ TEST_F(QtFormsTest, AModalFormReturnsWhenUnloaded) {
     QTimer::singleShot(0, [&] { QTest::keyClick(Window(*form), Qt::Key_Escape); });
     form->ShowModal();
     EXPECT_TRUE(unloaded) << "Esc did not press the cancel button";
-}
-
-// Enter presses the focused button, else the form's default button; Esc presses the cancel
-// button. A form without a default or cancel button does nothing on Enter or Esc: no button is
-// made its default and no close request is raised.
-TEST_F(QtFormsTest, EnterPressesTheFocusedButtonElseTheDefaultAndEscTheCancelButton) {
-    struct Case {
-        const char* what;
-        bool withDefaultAndCancel;
-        const char* focus;
-        Qt::Key key;
-        const char* pressed;  // "" for none
-    };
-    const Case cases[] = {
-        {"Enter on a button", true, "cmdOther", Qt::Key_Return, "cmdOther"},
-        {"keypad Enter on a button", true, "cmdOther", Qt::Key_Enter, "cmdOther"},
-        {"Enter on the cancel button", true, "cmdCancel", Qt::Key_Return, "cmdCancel"},
-        {"Enter in a text field", true, "txtField", Qt::Key_Return, "cmdDefault"},
-        {"Esc in a text field", true, "txtField", Qt::Key_Escape, "cmdCancel"},
-        {"Esc on a button", true, "cmdOther", Qt::Key_Escape, "cmdCancel"},
-        {"Enter on a button, no default", false, "cmdOther", Qt::Key_Return, "cmdOther"},
-        {"Enter in a text field, no default", false, "txtField", Qt::Key_Return, ""},
-        {"Esc, no cancel button", false, "txtField", Qt::Key_Escape, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto form = MakeForm();
-        std::string pressed;
-        int closeRequests = 0;
-        form->CloseRequested = [&] { ++closeRequests; };
-        const auto button = [&](const char* name, int tab, bool isDefault, bool isCancel) {
-            CommandButton& b = form->AddButton({.name = name,
-                                                .rect = {100 + 900 * tab, 100, 800, 300},
-                                                .caption = name,
-                                                .tabIndex = tab,
-                                                .isDefault = isDefault,
-                                                .isCancel = isCancel});
-            b.Click = [&pressed, name] { pressed += name; };
-        };
-        form->AddTextBox({.name = "txtField", .rect = {100, 600, 2000, 300}, .tabIndex = 0});
-        button("cmdOther", 1, false, false);
-        button("cmdDefault", 2, c.withDefaultAndCancel, false);
-        button("cmdCancel", 3, false, c.withDefaultAndCancel);
-        form->SetFocusTo(c.focus);
-        form->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window(*form)));
-        ASSERT_EQ(QApplication::focusWidget(), Child(*form, c.focus));
-
-        QTest::keyClick(QApplication::focusWidget(), c.key);
-        EXPECT_EQ(pressed, c.pressed);
-        EXPECT_EQ(closeRequests, 0);
-        EXPECT_TRUE(form->Visible());
-    }
 }
 
 // Controls other than labels take the form's face, not the desktop's: a desktop font of any size

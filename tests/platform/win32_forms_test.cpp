@@ -109,39 +109,6 @@ TEST_F(Win32FormsTest, TwipsBecomePixelsAndControlsInAFrameAreMeasuredFromIt) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(Win32FormsTest, FontsAreChosenByNameAtThePointSizesAndControlsTakeTheFormsFace) {
-    auto form = MakeForm();
-    Label& label = form->AddLabel({.name = "lblTitle",
-                                   .rect = {120, 120, 2000, 400},
-                                   .caption = "Title",
-                                   .font = {"Arial", 12.0f, true}});
-    form->AddButton({.name = "cmdOK", .rect = {120, 900, 1200, 450}, .caption = "OK"});
-
-    const auto faceOf = [&](const char* control) {
-        LOGFONTA face{};
-        auto font =
-            reinterpret_cast<HFONT>(SendMessageA(form->ControlWindow(control), WM_GETFONT, 0, 0));
-        GetObjectA(font, sizeof face, &face);
-        return face;
-    };
-    HDC screen = GetDC(nullptr);
-    const int dpiY = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-
-    const LOGFONTA title = faceOf("lblTitle");
-    EXPECT_STREQ(title.lfFaceName, "Arial");
-    EXPECT_EQ(title.lfHeight, -MulDiv(12, dpiY, 72));
-    EXPECT_EQ(title.lfWeight, FW_BOLD);
-    const LOGFONTA button = faceOf("cmdOK");
-    EXPECT_STREQ(button.lfFaceName, "MS Sans Serif");
-    EXPECT_EQ(button.lfHeight, -static_cast<LONG>(std::lround(8.25 * dpiY / 72)));
-    EXPECT_EQ(button.lfWeight, FW_NORMAL);
-
-    label.SetFontSize(24.0f);
-    EXPECT_EQ(faceOf("lblTitle").lfHeight, -MulDiv(24, dpiY, 72));
-    EXPECT_FLOAT_EQ(label.FontSize(), 24.0f);
-}
-
 // An auto-size label's box follows its text; the edge its text is aligned to stays put.
 TEST_F(Win32FormsTest, AnAutoSizeLabelGrowsAwayFromTheEdgeItsTextIsAlignedTo) {
     auto form = MakeForm();
@@ -199,9 +166,6 @@ TEST_F(Win32FormsTest, ALabelMovedStepByStepEndsWhereItWasMoved) {
     EXPECT_EQ(place.right - place.left, runtime.ToPixels(900.0f));
 }
 
-// A field hands back the exact bytes it was given (bytes of the ANSI code page, and past a NUL
-// it cannot show) until the user changes it; Change is raised once per write that changes the
-// text, inside the write, and for the user's edits.
 // A form without a title bar keeps a fixed dialog frame around its client area, and the client
 // area stays at the form's position.
 TEST_F(Win32FormsTest, AFormWithoutTitleBarHasAFixedDialogFrameAndNoCaption) {
@@ -296,71 +260,6 @@ TEST_F(Win32FormsTest, ALabelGrownStepByStepLeavesNoStrokesOfItsEarlierSizes) {
     EXPECT_GT(inked, 0) << "the title is drawn";
     EXPECT_EQ(strayOutside, 0) << "pixels of earlier sizes outside the title's box";
     EXPECT_EQ(differentInside, 0) << "pixels inside the box that a single drawing has not";
-}
-
-TEST_F(Win32FormsTest, ATextBoxKeepsItsBytesAndRaisesChangeOncePerChange) {
-    auto form = MakeForm();
-    TextBox& box = form->AddTextBox({"txtName", {120, 120, 3000, 300}, 0});
-    std::vector<std::string> seen;
-    box.Change = [&] { seen.push_back(box.Text()); };
-
-    const std::string bytes("caf\xE9 \x81\x8D\x9D\xFF", 9);
-    box.SetText(bytes);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0], bytes);  // read inside the write
-    EXPECT_EQ(box.Text(), bytes);
-    box.SetText(bytes);  // the same text again: no change
-    EXPECT_EQ(seen.size(), 1u);
-
-    const std::string withNul("shown\0hidden", 12);
-    box.SetText(withNul);
-    EXPECT_EQ(box.Text(), withNul);
-    EXPECT_EQ(seen.size(), 2u);
-    // Other bytes that the field shows the same are a change too.
-    box.SetText("shown");
-    EXPECT_EQ(box.Text(), "shown");
-    EXPECT_EQ(seen.size(), 3u);
-
-    // The user types: the field's own text is handed back.
-    SendMessageA(form->ControlWindow("txtName"), EM_SETSEL, 5, 5);
-    SendMessageA(form->ControlWindow("txtName"), EM_REPLACESEL, TRUE,
-                 reinterpret_cast<LPARAM>(" typed"));
-    EXPECT_EQ(box.Text(), "shown typed");
-    ASSERT_EQ(seen.size(), 4u);
-    EXPECT_EQ(seen[3], "shown typed");
-}
-
-TEST_F(Win32FormsTest, AListBoxRaisesClickForTheUsersSelectionOnlyAndShortensLongNames) {
-    auto form = MakeForm();
-    ListBox& list = form->AddListBox({"lstPrograms", {120, 120, 3000, 1500}, 0});
-    int clicks = 0;
-    list.Click = [&] { ++clicks; };
-    const std::string longName(300, 'x');
-    for (const std::string& name : {std::string("first"), std::string("second"), longName}) {
-        list.AddItem(name);
-    }
-    EXPECT_EQ(list.ListCount(), 3);
-    EXPECT_EQ(list.List(1), "second");
-    EXPECT_EQ(list.List(2), std::string(252, 'x') + "...");
-    EXPECT_EQ(list.ListIndex(), -1);
-    EXPECT_EQ(list.SelCount(), 0);
-
-    list.SetListIndex(1);  // from code: no Click
-    EXPECT_EQ(list.ListIndex(), 1);
-    EXPECT_EQ(list.SelCount(), 1);
-    EXPECT_EQ(clicks, 0);
-
-    form->Show();
-    SetFocus(form->ControlWindow("lstPrograms"));
-    TypeKey(form->ControlWindow("lstPrograms"), VK_DOWN);  // the user moves the selection
-    EXPECT_EQ(list.ListIndex(), 2);
-    EXPECT_EQ(clicks, 1);
-
-    list.SetListIndex(-1);
-    EXPECT_EQ(list.ListIndex(), -1);
-    list.Clear();
-    EXPECT_EQ(list.ListCount(), 0);
-    EXPECT_EQ(clicks, 1);
 }
 
 // Screen readers name a control without text of its own by the label right before it among
@@ -482,68 +381,36 @@ TEST_F(Win32FormsTest, AWideLineExtendsBelowItsCoordinateAndLeavesTheLineAboveWh
                                              RGB(255, 255, 255), surface}));
 }
 
-TEST_F(Win32FormsTest, AComboBoxIsADropDownListThatStartsWithNoRowSelected) {
+// A name longer than a row shows is cut, and the cut is marked; the list keeps it whole.
+// (What the list raises and keeps is the forms contract's.)
+TEST_F(Win32FormsTest, AListBoxShortensLongNamesAndAComboBoxIsADropDownList) {
     auto form = MakeForm();
-    ComboBox& combo = form->AddComboBox(
-        {"Combo1", {120, 120, 3000, 315}, 0, {"Normal", "Minimized", "Maximized"}});
-    EXPECT_EQ(combo.ListIndex(), -1);
-    combo.SetListIndex(2);
-    EXPECT_EQ(combo.ListIndex(), 2);
-    combo.SetListIndex(3);
-    EXPECT_EQ(combo.ListIndex(), -1);
+    ListBox& list = form->AddListBox({"lstPrograms", {120, 120, 3000, 1500}, 0});
+    list.AddItem(std::string(300, 'x'));
+    EXPECT_EQ(list.List(0), std::string(252, 'x') + "...");
+    form->AddComboBox({"Combo1", {120, 1800, 3000, 315}, 1, {"Normal", "Minimized"}});
     EXPECT_EQ(GetWindowLongA(form->ControlWindow("Combo1"), GWL_STYLE) & CBS_DROPDOWNLIST,
               CBS_DROPDOWNLIST);
 }
 
-// Enter presses the focused button, else the form's default button; Esc the cancel button. A
-// form without them does nothing on Enter or Esc, and asks nothing of its owner.
-TEST_F(Win32FormsTest, EnterPressesTheFocusedButtonElseTheDefaultAndEscTheCancelButton) {
+// Tab follows the tab indexes and passes over a disabled button. (Enter and Esc are the forms
+// contract's.)
+TEST_F(Win32FormsTest, TabFollowsTheTabIndexesPastADisabledButton) {
     auto form = MakeForm();
-    std::vector<std::string> pressed;
-    CommandButton& ok = form->AddButton({.name = "cmdOK",
-                                         .rect = {120, 120, 1200, 450},
-                                         .caption = "OK",
-                                         .tabIndex = 0,
-                                         .isDefault = true});
-    CommandButton& cancel = form->AddButton({.name = "cmdCancel",
-                                             .rect = {1500, 120, 1200, 450},
-                                             .caption = "Cancel",
-                                             .tabIndex = 1,
-                                             .isCancel = true});
-    CommandButton& other = form->AddButton(
+    form->AddButton(
+        {.name = "cmdOK", .rect = {120, 120, 1200, 450}, .caption = "OK", .tabIndex = 0});
+    form->AddButton({.name = "cmdCancel",
+                     .rect = {1500, 120, 1200, 450},
+                     .caption = "Cancel",
+                     .tabIndex = 1})
+        .SetEnabled(false);
+    form->AddButton(
         {.name = "cmdOther", .rect = {120, 900, 1200, 450}, .caption = "Other", .tabIndex = 2});
-    form->AddTextBox({"txtName", {1500, 900, 2000, 300}, 3});
-    ok.Click = [&] { pressed.push_back("OK"); };
-    cancel.Click = [&] { pressed.push_back("Cancel"); };
-    other.Click = [&] { pressed.push_back("Other"); };
-    int closeRequests = 0;
-    form->CloseRequested = [&] { ++closeRequests; };
-    form->SetFocusTo("txtName");
+    form->SetFocusTo("cmdOK");
     form->Show();
-    ASSERT_EQ(GetFocus(), form->ControlWindow("txtName"));
-
-    TypeKey(form->ControlWindow("txtName"), VK_RETURN);
-    SetFocus(form->ControlWindow("cmdOther"));
-    TypeKey(form->ControlWindow("cmdOther"), VK_RETURN);
-    TypeKey(form->ControlWindow("cmdOther"), VK_ESCAPE);
-    cancel.SetEnabled(false);
-    TypeKey(form->ControlWindow("cmdOther"), VK_ESCAPE);
-    EXPECT_EQ(pressed, (std::vector<std::string>{"OK", "Other", "Cancel"}));
-
-    // Tab follows the tab indexes.
-    SetFocus(form->ControlWindow("cmdOK"));
+    ASSERT_EQ(GetFocus(), form->ControlWindow("cmdOK"));
     TypeKey(form->ControlWindow("cmdOK"), VK_TAB);
-    EXPECT_EQ(GetFocus(), form->ControlWindow("cmdOther"));  // Cancel is disabled
-
-    auto bare = MakeForm();
-    int bareCloses = 0;
-    bare->CloseRequested = [&] { ++bareCloses; };
-    bare->Show();
-    TypeKey(bare->Window(), VK_RETURN);
-    TypeKey(bare->Window(), VK_ESCAPE);
-    EXPECT_EQ(bareCloses, 0);
-    EXPECT_TRUE(bare->Visible());
-    EXPECT_EQ(closeRequests, 0);
+    EXPECT_EQ(GetFocus(), form->ControlWindow("cmdOther"));
 }
 
 // With key preview the form hears every character typed in it; without, only those typed on its
@@ -565,73 +432,6 @@ TEST_F(Win32FormsTest, KeyPressIsRaisedForCharacterKeysWhereTheFormHearsThem) {
         TypeKey(form->Window(), VK_RETURN);
         EXPECT_EQ(keys, c.expected) << "key preview " << c.keyPreview;
     }
-}
-
-TEST_F(Win32FormsTest, OnlyAClickOnTheFormsOwnSurfaceIsAFormClick) {
-    auto form = MakeForm();
-    form->AddLabel({.name = "lblText", .rect = {120, 120, 2000, 300}, .caption = "text"});
-    int clicks = 0;
-    form->Click = [&] { ++clicks; };
-    form->Show();
-    const auto click = [&](HWND window, int x, int y) {
-        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    };
-    click(form->Window(), 200, 150);
-    EXPECT_EQ(clicks, 1);
-    click(form->ControlWindow("lblText"), 5, 5);
-    EXPECT_EQ(clicks, 1);
-}
-
-// The close box asks the owner; the window stays until the owner unloads the form. A form
-// unloaded inside its own handler raises nothing more, and its window goes once control is back
-// in the event loop.
-TEST_F(Win32FormsTest, TheCloseBoxAsksTheOwnerAndAFormMayUnloadItselfInItsHandler) {
-    auto form = MakeForm();
-    CommandButton& button =
-        form->AddButton({.name = "cmdUnload", .rect = {120, 120, 1200, 450}, .caption = "Unload"});
-    int closeRequests = 0;
-    form->CloseRequested = [&] { ++closeRequests; };
-    form->Show();
-    HWND window = form->Window();
-    HWND buttonWindow = form->ControlWindow("cmdUnload");
-    SendMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(closeRequests, 1);
-    EXPECT_TRUE(IsWindowVisible(window));
-
-    int clicks = 0;
-    button.Click = [&] {
-        ++clicks;
-        form.reset();
-    };
-    SendMessageA(buttonWindow, BM_CLICK, 0, 0);
-    EXPECT_EQ(clicks, 1);
-    EXPECT_FALSE(IsWindowVisible(window));
-    SendMessageA(buttonWindow, BM_CLICK, 0, 0);
-    SendMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(closeRequests, 1);
-    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
-}
-
-TEST_F(Win32FormsTest, ATimerTicksOnlyWhileEnabledWithAnInterval) {
-    auto form = MakeForm();
-    Timer& timer = form->AddTimer("tmrTest");
-    int ticks = 0;
-    timer.Tick = [&] { ++ticks; };
-    timer.SetInterval(20);
-    PumpUntil([] { return false; }, std::chrono::milliseconds(150));
-    EXPECT_EQ(ticks, 0);  // not enabled
-    timer.SetEnabled(true);
-    EXPECT_TRUE(PumpUntil([&] { return ticks >= 2; }));
-    timer.SetEnabled(false);
-    const int stopped = ticks;
-    PumpUntil([] { return false; }, std::chrono::milliseconds(150));
-    EXPECT_EQ(ticks, stopped);
-    timer.SetEnabled(true);
-    timer.SetInterval(0);
-    PumpUntil([] { return false; }, std::chrono::milliseconds(150));
-    EXPECT_EQ(ticks, stopped);
 }
 
 TEST_F(Win32FormsTest, APauseLastsItsTimeAndHandlesNoMessage) {

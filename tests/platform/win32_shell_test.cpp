@@ -66,22 +66,13 @@ TEST_F(Win32ShellTest, AnUnquotedPathWithBlanksIsResolvedWordByWord) {
         << *reported;
 }
 
-TEST_F(Win32ShellTest, RefusedStylesRaiseInvalidProcedureCall) {
-    for (const std::int16_t style : {std::int16_t{5}, std::int16_t{7}, std::int16_t{-1}}) {
-        EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell(Quoted(Reporter()) + " x.txt", style); }),
-                  kInvalidProcedureCall)
-            << "style " << style;
-    }
-}
-
+// (An empty line, a NUL and a refused style are the shell contract's.)
 TEST_F(Win32ShellTest, WhatCannotBeStartedRaisesFileNotFound) {
     const std::string document = folder_.Path("notes.txt");
     win32_test::WriteBytes(document, "not a program");
     for (const std::string& commandLine :
          {folder_.Path("missing.exe"), Quoted(folder_.Path("no folder") + "\\missing.exe"),
-          document, std::string(),
-          // The system would read the line only up to the NUL and start the reporter.
-          Reporter() + std::string(1, '\0') + " " + folder_.Path("report.txt")}) {
+          document}) {
         EXPECT_EQ(ErrorNumberOf([&] { shell_.Shell(commandLine, 1); }), kFileNotFound)
             << "\"" << commandLine << "\"";
     }

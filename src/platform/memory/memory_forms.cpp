@@ -1,6 +1,8 @@
 #include "platform/memory/memory_forms.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace ostrevane {
 
@@ -51,7 +53,7 @@ void MemoryComboBox::SetListIndex(int row) {
 }
 
 void MemoryTimer::Elapse() {
-    if (enabled_) Raise(Tick);
+    if (enabled_ && interval_ > 0) Raise(Tick);
 }
 
 void MemoryFileOpenDialog::ShowOpen() {
@@ -73,7 +75,10 @@ MemoryForm::MemoryForm(MemoryFormsRuntime& runtime, FormSpec design)
     runtime_.live_.push_back(this);
 }
 
-MemoryForm::~MemoryForm() { runtime_.Forget(this); }
+MemoryForm::~MemoryForm() {
+    lifetime_.reset();
+    runtime_.Forget(this);
+}
 
 template <typename T, typename... Args>
 T& MemoryForm::Hold(const std::string& name, Frame* frame, Args&&... args) {
@@ -139,6 +144,41 @@ void MemoryForm::PressKey(int keyAscii) {
 }
 
 void MemoryForm::PressCloseBox() { Raise(CloseRequested); }
+
+void MemoryForm::PressEnter() {
+    // The button to press is found first: its handler may unload this form.
+    MemoryButton* pressed = nullptr;
+    const auto focused = controls_.find(focus_);
+    if (focused != controls_.end()) pressed = dynamic_cast<MemoryButton*>(focused->second.get());
+    for (const auto& [name, control] : controls_) {
+        auto* button = dynamic_cast<MemoryButton*>(control.get());
+        if (pressed == nullptr && button != nullptr && button->Design().isDefault) pressed = button;
+    }
+    if (pressed != nullptr && pressed->Enabled()) pressed->Press();
+}
+
+void MemoryForm::PressEscape() {
+    for (const auto& [name, control] : controls_) {
+        auto* button = dynamic_cast<MemoryButton*>(control.get());
+        if (button != nullptr && button->Design().isCancel) {
+            if (button->Enabled()) button->Press();
+            return;
+        }
+    }
+}
+
+void MemoryForm::ElapseTimers() {
+    std::vector<MemoryTimer*> timers;
+    for (const auto& [name, control] : controls_) {
+        if (auto* timer = dynamic_cast<MemoryTimer*>(control.get())) timers.push_back(timer);
+    }
+    // A timer's handler may unload the form, and the other timers with it.
+    const std::weak_ptr<const int> loaded = lifetime_;
+    for (MemoryTimer* timer : timers) {
+        if (loaded.expired()) return;
+        timer->Elapse();
+    }
+}
 
 std::unique_ptr<Form> MemoryFormsRuntime::CreateForm(const FormSpec& design) {
     return std::make_unique<MemoryForm>(*this, design);

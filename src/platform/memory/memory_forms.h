@@ -117,7 +117,7 @@ public:
     void SetInterval(int milliseconds) override { interval_ = milliseconds; }
     bool Enabled() const override { return enabled_; }
     void SetEnabled(bool enabled) override { enabled_ = enabled; }
-    // The interval has passed: raises Tick when the timer is enabled.
+    // The interval has passed: raises Tick when the timer is enabled with an interval.
     void Elapse();
 
 private:
@@ -185,6 +185,8 @@ public:
     const std::string& FocusedControl() const { return focus_; }
     int TimesShown() const { return timesShown_; }
     bool IsModal() const { return modal_; }
+    // Expires when the form is unloaded.
+    std::weak_ptr<const int> Lifetime() const { return lifetime_; }
     // The frame a control was placed in ("" when on the form itself).
     std::string ParentOf(const std::string& controlName) const;
     const std::vector<ImageSpec>& Images() const { return images_; }
@@ -202,7 +204,13 @@ public:
     // Acting as the user.
     void ClickSurface();
     void PressKey(int keyAscii);
+    // Enter presses the focused button, else the default button; Esc presses the cancel button.
+    // A disabled button is not pressed.
+    void PressEnter();
+    void PressEscape();
     void PressCloseBox();
+    // The time of every timer's interval has passed.
+    void ElapseTimers();
 
 private:
     struct AnyControl {
@@ -226,6 +234,8 @@ private:
     std::map<std::string, std::string> parents_;
     std::vector<ImageSpec> images_;
     std::vector<LineSpec> lines_;
+    // Held while the form is loaded, so a loop over its controls sees a handler unload it.
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };
 
 // The forms run time for headless tests: forms are found by name, time is only counted, and
@@ -243,7 +253,6 @@ public:
     // The loaded form of that name, or nullptr.
     MemoryForm* Find(const std::string& name) const;
     MemoryForm& Get(const std::string& name) const;
-    int SleptMilliseconds() const { return slept_; }
     const std::vector<int>& Sleeps() const { return sleeps_; }
     bool TaskVisible() const { return taskVisible_; }
     // Runs while a form is shown modally, as the user would act on it; when it is unset, or

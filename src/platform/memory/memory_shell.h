@@ -11,7 +11,8 @@ namespace ostrevane {
 
 // Records the programs started. Only command lines a test declared startable start; any other,
 // and any that holds a control character, raises error 53, and a refused window style raises
-// error 5, as on the desktop.
+// error 5 before the line is looked at. Every control character is refused, as the Linux layer
+// does; the Win32 layer refuses only NUL (the shell contract says why they differ).
 class MemoryShell : public ProgramShell {
 public:
     struct Started {

@@ -26,7 +26,6 @@ public:
     // Makes the call return this number whatever the folder, as a failing (0) or odd call would.
     void ReportLength(std::uint32_t length) { reportedLength_ = length; }
     void CreateFile(const std::string& path) { files_.insert(path); }
-    bool HasFile(const std::string& path) const { return files_.count(path) > 0; }
 
     int Calls() const { return calls_; }
     const std::vector<std::pair<std::string, std::string>>& Copies() const { return copies_; }

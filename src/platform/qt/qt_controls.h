@@ -8,7 +8,6 @@
 #include "platform/forms.h"
 
 class QComboBox;
-class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;

@@ -74,7 +74,6 @@ public:
 
     bool TaskVisible() const { return taskVisible_; }
     int ToPixels(float twips) const;
-    int PixelsPerInchY() const { return pixelsPerInchY_; }
     // The hidden window that owns the forms listed nowhere: an owned window has no task-bar
     // button.
     HWND__* HiddenOwner() const { return hiddenOwner_; }

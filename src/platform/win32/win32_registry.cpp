@@ -1,5 +1,7 @@
 #include "platform/win32/win32_registry.h"
 
+#include <map>
+
 #include "platform/win32/win32_handles.h"
 
 namespace ostrevane {

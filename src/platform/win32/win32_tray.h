@@ -41,8 +41,6 @@ public:
     // Delivers the right button's release to each icon's callback, as the system would: a later
     // start asks for the popup so.
     void ActAsIfRightButtonReleased() override;
-    // The icons the program has added and not deleted.
-    std::size_t IconCount() const { return icons_.size(); }
     // Runs when the program's own popup (for a menu too long for the screen) is on the screen.
     std::function<void(HWND__* popup)> PopupOpened;
 

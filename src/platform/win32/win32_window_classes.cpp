@@ -63,7 +63,8 @@ void DestroyWindowLater(HWND window, std::unique_ptr<WindowLeftovers> leftovers)
     SetWindowHandler(window, nullptr);
     ShowWindow(window, SW_HIDE);
     if (PostMessageA(window, kDestroyLater, 0, reinterpret_cast<LPARAM>(leftovers.get()))) {
-        leftovers.release();
+        // The window's kDestroyLater message owns them now.
+        static_cast<void>(leftovers.release());
     }
 }
 
