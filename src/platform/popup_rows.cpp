@@ -141,4 +141,15 @@ AccessKeyMatch FindAccessKey(int rowCount, const std::function<char32_t(int)>& a
     return {(matches == 1 || afterCurrent < 0) ? first : afterCurrent, matches == 1};
 }
 
+std::vector<int> WidestCandidates(std::vector<std::pair<int, int>> estimates) {
+    const auto candidates = std::min(kWidthCandidates, estimates.size());
+    std::partial_sort(estimates.begin(),
+                      estimates.begin() + static_cast<std::ptrdiff_t>(candidates), estimates.end(),
+                      std::greater<>());
+    std::vector<int> rows;
+    rows.reserve(candidates);
+    for (std::size_t i = 0; i < candidates; ++i) rows.push_back(estimates[i].second);
+    return rows;
+}
+
 }  // namespace ostrevane

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace ostrevane {
 
@@ -78,5 +80,11 @@ struct AccessKeyMatch {
 // are selected in turn, the next after `current`, else the first.
 AccessKeyMatch FindAccessKey(int rowCount, const std::function<char32_t(int row)>& accessKey,
                              char32_t wanted, int current);
+
+// How many of the rows that look widest are measured exactly to size a popup.
+inline constexpr std::size_t kWidthCandidates = 16;
+// The rows to measure exactly for a popup's width: of `estimates` (an estimated width and its
+// row each), the rows of the kWidthCandidates highest, widest first.
+std::vector<int> WidestCandidates(std::vector<std::pair<int, int>> estimates);
 
 }  // namespace ostrevane

@@ -29,8 +29,6 @@ public:
 
 // How often a hovered scroll arrow moves the rows by one, as in Qt's own scrolling menu.
 constexpr int kArrowTickMs = 50;
-// How many of the rows that look widest are measured exactly to size the popup.
-constexpr std::size_t kWidthCandidates = 16;
 
 // The width of a row's text as the sum of its characters' advances, each measured once: no
 // kerning and no shaping, so it is only an estimate, but it costs a table look-up per character
@@ -214,12 +212,9 @@ int ScrollingPopup::WidestRowsWidth() {
         TextWidthEstimate& estimate = action == defaultAction() ? bold : normal;
         estimates.emplace_back(estimate.Width(action->text()), row);
     }
-    const auto candidates = std::min(kWidthCandidates, estimates.size());
-    std::partial_sort(estimates.begin(),
-                      estimates.begin() + static_cast<std::ptrdiff_t>(candidates), estimates.end(),
-                      std::greater<>());
+    const std::vector<int> candidates = WidestCandidates(std::move(estimates));
     clear();
-    for (std::size_t i = 0; i < candidates; ++i) addAction(rows_[estimates[i].second]);
+    for (const int row : candidates) addAction(rows_[row]);
     const int width = sizeHint().width();
     clear();
     return width;

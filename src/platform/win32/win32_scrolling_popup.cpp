@@ -15,8 +15,6 @@ constexpr char kSeparator[] = "-";
 // How often a hovered scroll arrow moves the rows by one.
 constexpr UINT kArrowTickMs = 50;
 constexpr UINT_PTR kArrowTimer = 1;
-// How many of the rows that look widest are measured exactly to size the popup.
-constexpr std::size_t kWidthCandidates = 16;
 
 unsigned char Upper(unsigned char c) {
     char text[1] = {static_cast<char>(c)};
@@ -193,13 +191,8 @@ int Win32ScrollingPopup::WidestRowWidth() const {
         const TextWidthEstimate& estimate = row == default_ ? bold : normal;
         estimates.emplace_back(estimate.Width(rows_->Caption(row)), row);
     }
-    const auto candidates = std::min(kWidthCandidates, estimates.size());
-    std::partial_sort(estimates.begin(),
-                      estimates.begin() + static_cast<std::ptrdiff_t>(candidates), estimates.end(),
-                      std::greater<>());
     int widest = 0;
-    for (std::size_t i = 0; i < candidates; ++i) {
-        const int row = estimates[i].second;
+    for (const int row : WidestCandidates(std::move(estimates))) {
         widest = std::max(widest, TextWidth(context, row == default_ ? boldFont_ : font_,
                                             MenuItemText(std::string(rows_->Caption(row)))));
     }
