@@ -15,6 +15,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/running_copy.h"
+
 namespace ostrevane {
 namespace {
 
@@ -122,6 +124,9 @@ std::string TakeLaunchActivationToken() {
 }
 
 void HandOverActivation(std::string token) {
+    // What the environment or a request holds is outside input: only what can be a token goes to
+    // the compositor (a string longer than its messages allow would end the connection).
+    if (!IsActivationToken(token)) token.clear();
     Pending() = {std::move(token), Clock::now() + kActivationTime};
 }
 
