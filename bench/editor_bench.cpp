@@ -23,10 +23,10 @@
 #include "platform/memory/memory_registry.h"
 #include "platform/memory/memory_shell.h"
 #include "platform/memory/memory_windows_folder.h"
-#include "platform/qt/program_icon.h"
-#include "platform/qt/qt_file_system.h"
-#include "platform/qt/qt_forms_runtime.h"
-#include "platform/qt/qt_tray.h"
+#include "platform/qt/forms/qt_forms_runtime.h"
+#include "platform/qt/forms/qt_program_icon.h"
+#include "platform/qt/system/qt_file_system.h"
+#include "platform/qt/tray/qt_tray.h"
 
 namespace ostrevane {
 namespace {

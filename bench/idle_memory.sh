@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-program=$(realpath -m "${1:-build/app/src/ostrevane}")
+program=$(realpath -m "${1:-build/app/src/programs/linux/ostrevane}")
 rounds=${2:-5}
 bare=$(realpath -m "${3:-$(dirname "$program")/../bench/bare_tray_app}")
 display=:97

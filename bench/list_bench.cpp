@@ -18,7 +18,7 @@
 #include "list/module1.h"
 #include "platform/memory/memory_message_boxes.h"
 #include "platform/memory/memory_windows_folder.h"
-#include "platform/qt/qt_file_system.h"
+#include "platform/qt/system/qt_file_system.h"
 
 namespace ostrevane {
 namespace {

@@ -9,8 +9,8 @@
 #include <QPixmap>
 #include <cstdlib>
 
-#include "platform/app.h"
-#include "platform/qt/qt_forms_runtime.h"
+#include "platform/qt/forms/qt_forms_runtime.h"
+#include "runtime/app.h"
 #include "screens/frm_splash.h"
 
 namespace {

@@ -30,15 +30,15 @@
 #include "platform/memory/memory_message_boxes.h"
 #include "platform/memory/memory_tray.h"
 #include "platform/memory/memory_windows_folder.h"
-#include "platform/menu_control_array.h"
-#include "platform/qt/linux_shell.h"
-#include "platform/qt/program_icon.h"
-#include "platform/qt/qt_file_system.h"
-#include "platform/qt/qt_forms_runtime.h"
-#include "platform/qt/qt_menu.h"
-#include "platform/qt/qt_message_boxes.h"
-#include "platform/qt/qt_tray.h"
-#include "platform/qt/qt_windows_folder.h"
+#include "platform/qt/forms/qt_forms_runtime.h"
+#include "platform/qt/forms/qt_message_boxes.h"
+#include "platform/qt/forms/qt_program_icon.h"
+#include "platform/qt/system/qt_file_system.h"
+#include "platform/qt/system/qt_shell.h"
+#include "platform/qt/system/qt_windows_folder.h"
+#include "platform/qt/tray/qt_menu.h"
+#include "platform/qt/tray/qt_tray.h"
+#include "runtime/menu_control_array.h"
 #include "tray/frm_icon.h"
 
 extern char** environ;
@@ -73,7 +73,7 @@ struct TrayProgram {
     QtMessageBoxes boxes{"Ostrevane"};
     QtFileSystem files;
     QtWindowsFolder windowsFolder;
-    LinuxShell shell;
+    QtShell shell;
     QtTray tray{runtime, ProgramIcon(), NoTray()};
 };
 
@@ -184,7 +184,7 @@ void BM_LaunchBesideBarePosixSpawn(benchmark::State& state) {
     MemoryWindowsFolder windowsFolder;
     MemoryFormsRuntime runtime;
     MemoryTray tray;
-    LinuxShell shell;
+    QtShell shell;
     files.Put("/bench/Progams.lst", std::string("\"True\",\"") + kProgram + "\",0\r\n");
     Module1 module1({files, boxes, windowsFolder}, "/bench/Progams.lst");
     frmIcon icon({.runtime = runtime,

@@ -29,7 +29,7 @@
 #include "platform/memory/memory_message_boxes.h"
 #include "platform/memory/memory_tray.h"
 #include "platform/memory/memory_windows_folder.h"
-#include "platform/qt/linux_shell.h"
+#include "platform/qt/system/qt_shell.h"
 #include "tray/frm_icon.h"
 
 extern char** environ;
@@ -230,7 +230,7 @@ void BM_MinimizedLaunchBesideBareStart(benchmark::State& state) {
     MemoryWindowsFolder windowsFolder;
     MemoryFormsRuntime runtime;
     MemoryTray tray;
-    LinuxShell shell;
+    QtShell shell;
     // Run style 1: window style 2, minimized with the focus.
     files.Put("/bench/Progams.lst",
               std::string("\"Window\",\"") + OSTREVANE_X_TEST_WINDOW + " Styled\",1\r\n");

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/running_copy.h"
+#include "start/running_copy.h"
 
 namespace ostrevane {
 

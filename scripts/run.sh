@@ -8,4 +8,4 @@ ostrevane_require_packages "${OSTREVANE_BUILD_PACKAGES[@]}"
 cmake -S . -B build/app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DOSTREVANE_BUILD_TESTS=OFF -DOSTREVANE_BUILD_BENCH=OFF
 cmake --build build/app --target ostrevane
-exec build/app/src/ostrevane "$@"
+exec build/app/src/programs/linux/ostrevane "$@"

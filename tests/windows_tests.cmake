@@ -54,6 +54,8 @@ endfunction()
 function(ostrevane_add_linux_test name)
 endfunction()
 
+add_subdirectory(runtime)
+add_subdirectory(start)
 add_subdirectory(platform)
 add_subdirectory(editor)
 add_subdirectory(list)

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/app.h"
-#include "platform/running_copy.h"
+#include "runtime/app.h"
+#include "start/running_copy.h"
 
 namespace ostrevane {
 

@@ -7,9 +7,9 @@
 
 #include "list/list_file.h"
 #include "list/module1.h"
-#include "platform/int16.h"
 #include "platform/message_box.h"
-#include "platform/runtime_error.h"
+#include "runtime/int16.h"
+#include "runtime/runtime_error.h"
 
 namespace ostrevane {
 

@@ -4,8 +4,8 @@
 
 #include "list/list_file.h"
 #include "list/module1.h"
-#include "platform/runtime_error.h"
 #include "platform/windows_folder.h"
+#include "runtime/runtime_error.h"
 
 namespace ostrevane {
 

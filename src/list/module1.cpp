@@ -6,7 +6,7 @@
 #include "list/list_file_backup.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
-#include "platform/runtime_error.h"
+#include "runtime/runtime_error.h"
 
 namespace ostrevane {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/runtime_error.h"
+#include "runtime/runtime_error.h"
 #include "screens/format_text.h"
 
 namespace ostrevane {

@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/app.h"
 #include "platform/file_lookup.h"
 #include "platform/forms.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "runtime/app.h"
 
 namespace ostrevane {
 

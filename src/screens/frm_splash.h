@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/app.h"
 #include "platform/forms.h"
+#include "runtime/app.h"
 
 namespace ostrevane {
 

@@ -5,13 +5,13 @@
 
 #include "list/module1.h"
 #include "platform/forms.h"
-#include "platform/int16.h"
 #include "platform/menu.h"
-#include "platform/menu_control_array.h"
 #include "platform/message_box.h"
-#include "platform/runtime_error.h"
 #include "platform/shell.h"
 #include "platform/tray_form.h"
+#include "runtime/int16.h"
+#include "runtime/menu_control_array.h"
+#include "runtime/runtime_error.h"
 #include "tray/icon_record.h"
 #include "tray/launch_menu.h"
 

@@ -1,8 +1,8 @@
 #include "tray/launch_menu.h"
 
 #include "list/module1.h"
-#include "platform/menu_control_array.h"
-#include "platform/runtime_error.h"
+#include "runtime/menu_control_array.h"
+#include "runtime/runtime_error.h"
 
 namespace ostrevane {
 

@@ -1,4 +1,4 @@
-// Window styles applied by LinuxShell on a private X server with a window manager (Openbox): the
+// Window styles applied by QtShell on a private X server with a window manager (Openbox): the
 // test process is the launcher, on Qt's xcb platform, with a window of its own that has the focus
 // when each program starts. The started program is a small X program of the tests' own.
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 
 #include "e2e/e2e_session.h"
 #include "e2e/window_state.h"
-#include "platform/qt/linux_shell.h"
+#include "platform/qt/system/qt_shell.h"
 
 namespace ostrevane::e2e {
 namespace {
@@ -73,7 +73,7 @@ protected:
     unsigned long LauncherWindow() const { return static_cast<unsigned long>(launcher_.winId()); }
 
     std::uint32_t Start(const std::string& title, std::int16_t windowStyle,
-                        const std::string& options = "", LinuxShell* shell = nullptr) {
+                        const std::string& options = "", QtShell* shell = nullptr) {
         const std::uint32_t task =
             (shell != nullptr ? *shell : shell_)
                 .Shell(std::string(OSTREVANE_X_TEST_WINDOW) + " " + title + options, windowStyle);
@@ -106,7 +106,7 @@ protected:
     }
 
     QWidget launcher_;
-    LinuxShell shell_;
+    QtShell shell_;
     std::vector<std::uint32_t> started_;
 };
 
@@ -191,7 +191,7 @@ std::size_t OpenSockets() {
 }
 
 TEST_F(WindowStyleTest, AProgramThatMapsNoWindowInTimeIsLeftAloneAndTheWatchEnds) {
-    LinuxShell shell(500ms);
+    QtShell shell(500ms);
     const std::size_t socketsBefore = OpenSockets();
     Start("Late", 2, " --map-after 1500", &shell);
     EXPECT_EQ(shell.PendingWindowStyles(), 1u);

@@ -35,9 +35,9 @@
 #include "list/module1.h"
 #include "platform/memory/memory_file_system.h"
 #include "platform/memory/memory_windows_folder.h"
-#include "platform/qt/qt_form.h"
-#include "platform/qt/qt_forms_runtime.h"
-#include "platform/qt/qt_message_boxes.h"
+#include "platform/qt/forms/qt_form.h"
+#include "platform/qt/forms/qt_forms_runtime.h"
+#include "platform/qt/forms/qt_message_boxes.h"
 #include "support/long_prompts.h"
 
 namespace ostrevane {

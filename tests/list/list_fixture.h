@@ -10,8 +10,8 @@
 #include "platform/memory/memory_file_system.h"
 #include "platform/memory/memory_message_boxes.h"
 #include "platform/memory/memory_windows_folder.h"
-#include "platform/runtime_error.h"
 #include "platform/windows_folder.h"
+#include "runtime/runtime_error.h"
 #include "support/error_number.h"
 
 namespace ostrevane {

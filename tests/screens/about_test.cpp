@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/app.h"
 #include "platform/memory/memory_file_lookup.h"
 #include "platform/memory/memory_forms.h"
 #include "platform/memory/memory_message_boxes.h"
 #include "platform/memory/memory_registry.h"
 #include "platform/memory/memory_shell.h"
-#include "platform/runtime_error.h"
+#include "runtime/app.h"
+#include "runtime/runtime_error.h"
 #include "screens/format_text.h"
 #include "screens/frm_about.h"
 

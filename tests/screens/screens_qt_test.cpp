@@ -14,12 +14,12 @@
 #include <functional>
 #include <memory>
 
-#include "platform/app.h"
 #include "platform/memory/memory_file_lookup.h"
 #include "platform/memory/memory_message_boxes.h"
 #include "platform/memory/memory_registry.h"
 #include "platform/memory/memory_shell.h"
-#include "platform/qt/qt_forms_runtime.h"
+#include "platform/qt/forms/qt_forms_runtime.h"
+#include "runtime/app.h"
 #include "screens/frm_about.h"
 #include "screens/frm_splash.h"
 

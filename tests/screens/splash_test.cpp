@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/app.h"
 #include "platform/memory/memory_forms.h"
+#include "runtime/app.h"
 #include "screens/frm_splash.h"
 
 namespace ostrevane {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "editor/frm_edit.h"
-#include "platform/menu_control_array.h"
+#include "runtime/menu_control_array.h"
 #include "tray/icon_record.h"
 #include "tray_fixture.h"
 

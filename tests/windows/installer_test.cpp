@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/win32_test_folder.h"
+#include "platform/win32/win32_test_folder.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 #include "platform/memory/memory_shell.h"
 
-#include "platform/command_line.h"
-#include "platform/runtime_error.h"
+#include "platform/shared/command_line.h"
+#include "runtime/runtime_error.h"
 
 namespace ostrevane {
 

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/handle_table.h"
 #include "platform/menu.h"
 #include "platform/notify_icon.h"
 #include "platform/popup_request.h"
+#include "platform/shared/handle_table.h"
 #include "platform/tray_form.h"
 
 namespace ostrevane {

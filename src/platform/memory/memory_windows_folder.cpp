@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/runtime_error.h"
+#include "runtime/runtime_error.h"
 
 namespace ostrevane {
 

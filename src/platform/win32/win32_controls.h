@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/event_gate.h"
 #include "platform/forms.h"
+#include "platform/shared/event_gate.h"
 #include "platform/win32/win32_forms_runtime.h"
 
 struct HWND__;

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/event_gate.h"
 #include "platform/forms.h"
+#include "platform/shared/event_gate.h"
 #include "platform/win32/win32_controls.h"
 #include "platform/win32/win32_window_classes.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/fitting_text.h"
+#include "platform/shared/fitting_text.h"
 #include "platform/win32/win32_forms_runtime.h"
 
 namespace ostrevane {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/running_copy.h"
+#include "start/running_copy.h"
 
 namespace ostrevane {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/popup_rows.h"
+#include "platform/shared/popup_rows.h"
 #include "platform/win32/win32_menu.h"
 #include "platform/win32/win32_window_classes.h"
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/runtime_error.h"
 #include "platform/win32/win32_handles.h"
+#include "runtime/runtime_error.h"
 
 namespace ostrevane {
 

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "platform/app.h"
 #include "platform/win32/win32_handles.h"
+#include "runtime/app.h"
 
 namespace ostrevane {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/runtime_error.h"
+#include "runtime/runtime_error.h"
 
 namespace ostrevane {
 
