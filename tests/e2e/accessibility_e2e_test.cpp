@@ -241,28 +241,6 @@ protected:
         WriteList(Record("Mail", "/bin/true", 0) + Record("Terminal", "/bin/true", 2));
     }
 
-    // Opens the popup on the tray icon and chooses an item counted from the bottom (1: Exit).
-    void ChooseFromBottom(int fromBottom) const {
-        OpenPopup();
-        std::vector<std::string> keys(static_cast<std::size_t>(fromBottom), "Up");
-        keys.push_back("Return");
-        session_->Keys(keys);
-    }
-    // The popup is the program's only small window outside the tray.
-    void OpenPopup() const {
-        const auto icon = WaitForIcon();
-        ASSERT_TRUE(icon.has_value()) << "the icon never reached the tray";
-        session_->MoveMouse(icon->CenterX(), icon->CenterY());
-        session_->Click(3);
-        const auto popupShown = [&] {
-            const auto windows = WindowsOutsideTray();
-            return std::any_of(windows.begin(), windows.end(), [](const WindowInfo& window) {
-                return window.width < 250 || window.height < 250;
-            });
-        };
-        ASSERT_TRUE(WaitUntil(popupShown, 5s)) << "no popup";
-    }
-
     // The program's first showing top-level object that `wanted` picks, read whole; waits for it
     // to appear. What it holds is kept in the artefact folder under `label`.
     std::optional<Node> ShownWindow(const AccessibilityBus& bus, const std::string& label,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +68,28 @@ protected:
             if (!panel || !window.Inside(*panel)) outside.push_back(window);
         }
         return outside;
+    }
+
+    // Opens the popup on the tray icon: the program's only small window outside the tray.
+    void OpenPopup() const {
+        const auto icon = WaitForIcon();
+        ASSERT_TRUE(icon.has_value()) << "the icon never reached the tray";
+        session_->MoveMouse(icon->CenterX(), icon->CenterY());
+        session_->Click(3);
+        const auto popupShown = [&] {
+            const auto windows = WindowsOutsideTray();
+            return std::any_of(windows.begin(), windows.end(), [](const WindowInfo& window) {
+                return window.width < 250 || window.height < 250;
+            });
+        };
+        ASSERT_TRUE(WaitUntil(popupShown, 5s)) << "no popup";
+    }
+    // Opens the popup and chooses an item counted from the bottom (1: Exit).
+    void ChooseFromBottom(int fromBottom) const {
+        OpenPopup();
+        std::vector<std::string> keys(static_cast<std::size_t>(fromBottom), "Up");
+        keys.push_back("Return");
+        session_->Keys(keys);
     }
 
     std::unique_ptr<E2eSession> session_;

@@ -28,19 +28,6 @@ protected:
     }
     std::string ListFileBytes() const { return Bytes(ListFile()); }
 
-    // Opens the popup on the tray icon and chooses an item counted from the bottom (1: Exit).
-    void ChooseFromBottom(int fromBottom) const {
-        std::optional<WindowInfo> icon;
-        ASSERT_TRUE(
-            WaitUntil([&] { return (icon = session_->TrayIcon("Ostrevane")).has_value(); }, 15s))
-            << "the icon never reached the tray";
-        session_->MoveMouse(icon->CenterX(), icon->CenterY());
-        session_->Click(3);
-        ASSERT_TRUE(WaitUntil([&] { return SmallWindow().has_value(); }, 5s)) << "no popup";
-        std::vector<std::string> keys(static_cast<std::size_t>(fromBottom), "Up");
-        keys.push_back("Return");
-        session_->Keys(keys);
-    }
     // "Edit Program List" stands third from the bottom, below the separator; the last entry
     // of the list stands right above the separator, fourth from the bottom.
     void OpenEditorFromThePopup() { ChooseFromBottom(3); }
