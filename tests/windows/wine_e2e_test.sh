@@ -197,10 +197,16 @@ done
 
 # --- A program that is not there: the warning box, titled with its path.
 open_popup && choose 4
-if wait_for 20 xdotool search --onlyvisible --name 'missing.nothing\.exe' >/dev/null; then
-    xdotool key Return
-    wait_for 10 bash -c "! xdotool search --onlyvisible --name 'missing.nothing\.exe' >/dev/null" ||
-        fail "the warning box did not close"
+warning_shown() { xdotool search --onlyvisible --name 'missing.nothing\.exe' >/dev/null; }
+warning_gone() { ! warning_shown; }
+if wait_for 20 warning_shown; then
+    # Wine gives the box the keyboard a moment after it shows, later still on a loaded machine:
+    # a Return pressed before then goes nowhere, so it is pressed again until the box closes.
+    for _ in 1 2 3 4 5; do
+        xdotool key Return
+        wait_for 2 warning_gone && break
+    done
+    warning_gone || fail "the warning box did not close"
 else
     screenshot no-warning
     fail "no warning box titled with the missing program's path"
