@@ -31,6 +31,8 @@
 #include "platform/qt/qt_form.h"
 #include "platform/qt/qt_forms_runtime.h"
 #include "platform/qt/qt_menu.h"
+#include "platform/qt/wayland_activation.h"
+#include "platform/qt/wayland_decorations.h"
 
 namespace ostrevane {
 namespace {
@@ -123,6 +125,24 @@ TEST_F(QtFormsTest, AFormThatDrawsItsTitleBarOffersOnlyTheCloseBox) {
         EXPECT_EQ(clicks, 0);
         QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(5, top + 5));
         EXPECT_EQ(clicks, 1);
+    }
+}
+
+// Off Wayland the program asks no compositor anything, and libwayland-client (with the libffi it
+// brings) is not even mapped: it is opened only once the platform is Wayland.
+TEST_F(QtFormsTest, OffWaylandNeitherTheTitleBarsNorAnActivationLoadTheWaylandLibrary) {
+    EXPECT_FALSE(ProgramDrawsTitleBars());
+    HandOverActivation("a-token");
+    auto form = MakeForm();
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(*form)));
+    QTest::qWait(20);  // an activation would be sent once the expose has been handled
+
+    std::ifstream maps("/proc/self/maps");
+    ASSERT_TRUE(maps.is_open());
+    std::string line;
+    while (std::getline(maps, line)) {
+        EXPECT_EQ(line.find("libwayland-client"), std::string::npos) << line;
     }
 }
 
