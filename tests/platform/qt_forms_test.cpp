@@ -261,6 +261,45 @@ int MappedFontconfigCaches() {
     return count;
 }
 
+// The resident KiB of the main thread's stack.
+long StackResidentKiB() {
+    std::ifstream smaps("/proc/self/smaps");
+    bool inStack = false;
+    for (std::string line; std::getline(smaps, line);) {
+        if (line.find(" [stack]") != std::string::npos) inStack = true;
+        if (inStack && line.rfind("Rss:", 0) == 0) return std::stol(line.substr(4));
+    }
+    return -1;
+}
+
+// Writes `bytes` of this thread's stack below the caller, as a deep call would.
+[[gnu::noinline]] void TouchStack(std::size_t bytes) {
+    constexpr std::size_t kFrame = 16 * 1024;
+    volatile char frame[kFrame];
+    for (std::size_t i = 0; i < kFrame; i += 512) frame[i] = 1;
+    if (bytes > kFrame) TouchStack(bytes - kFrame);
+    frame[0] = frame[kFrame - 1];
+}
+
+// The stack pages a deep call touched while a form was shown (fontconfig reads its configuration
+// that deep) are handed back once no form is shown, and the stack serves as deep a call again.
+TEST_F(QtFormsTest, TheStackADeepCallTouchedIsHandedBackWhenNoFormIsShown) {
+    auto shown = MakeForm();
+    shown->Show();
+    TouchStack(512 * 1024);
+    const long touched = StackResidentKiB();
+    ASSERT_GE(touched, 512);
+    QCoreApplication::processEvents();
+    EXPECT_GE(StackResidentKiB(), 512) << "handed back while a form was shown";
+
+    shown.reset();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(runtime.MemoryReleases(), 1);
+    EXPECT_LT(StackResidentKiB(), touched - 400);
+    TouchStack(512 * 1024);
+    EXPECT_GE(StackResidentKiB(), 512);
+}
+
 // Unloading the last shown form gives Qt's font engines and fontconfig's configuration back;
 // text still drawn afterwards, by a widget that kept its font throughout and by a new form, must
 // come out exactly as before.
