@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorSpace>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -345,14 +346,22 @@ TEST_F(QtTrayTest, ALongPopupStaysOnTheScreenAndItsFixedItemsCanBeReached) {
     EXPECT_EQ(exitChosen, 1);
 }
 
-// The program's icon is decoded whenever a size is asked for and kept nowhere; every size and
-// mode must give the picture an icon holding the four decoded pictures gives.
+// The program's icon is read from raw pixels the build made of its PNG files whenever a size is
+// asked for, and kept nowhere; every size and mode must give the picture an icon holding the four
+// PNG files decoded gives.
 TEST(ProgramIcon, EverySizeAndModeLooksAsFromTheFourDecodedPictures) {
     QIcon kept;
     for (const int size : {16, 32, 48, 128}) {
         kept.addPixmap(
-            QPixmap(QStringLiteral(":/ostrevane/icons/ostrevane-%1.png").arg(size), "png"));
+            QPixmap(QStringLiteral(OSTREVANE_ICON_FOLDER "/ostrevane-%1.png").arg(size), "png"));
     }
+    // The pixels alone: the PNG files' gamma and chromaticities come with them as a colour space,
+    // which Qt keeps beside the pixels and does not draw with.
+    const auto pixels = [](const QPixmap& pixmap) {
+        QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        image.setColorSpace(QColorSpace());
+        return image;
+    };
     const QIcon icon = ProgramIcon();
     EXPECT_FALSE(icon.isNull());
     EXPECT_EQ(icon.availableSizes(), kept.availableSizes());
@@ -361,12 +370,11 @@ TEST(ProgramIcon, EverySizeAndModeLooksAsFromTheFourDecodedPictures) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << side << " pixels");
             const QSize size(side, side);
             EXPECT_EQ(icon.actualSize(size, mode), kept.actualSize(size, mode));
-            const QImage picture = icon.pixmap(size, mode).toImage();
-            const QImage expected = kept.pixmap(size, mode).toImage();
+            const QImage picture = pixels(icon.pixmap(size, mode));
+            const QImage expected = pixels(kept.pixmap(size, mode));
             ASSERT_FALSE(picture.isNull());
             EXPECT_EQ(picture.size(), expected.size());
-            EXPECT_TRUE(picture.convertToFormat(QImage::Format_ARGB32) ==
-                        expected.convertToFormat(QImage::Format_ARGB32));
+            EXPECT_TRUE(picture == expected);
         }
     }
     // Painted into a rectangle, as a tray draws it.

@@ -2,9 +2,10 @@
 
 #include <QApplication>
 #include <QIconEngine>
-#include <QImageReader>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 #include <QStyle>
 #include <QStyleOption>
 #include <algorithm>
@@ -25,19 +26,23 @@ int PictureFor(const QSize& wanted) {
     return kSizes.back();
 }
 
+// The picture `size` pixels wide, from the raw RGBA pixels the build made of the PNG file
+// (icon_pixels.cpp). Reading them takes none of the PNG decoder's code and none of Qt's image
+// format plugins.
 QPixmap Decode(int size) {
-    // Read as PNG outright. Left to find the format itself, Qt loads every image format plugin
-    // installed (SVG, JPEG, GIF, ICO …) to ask each, and they stay in memory for the life of
-    // the program.
-    QImageReader reader(QStringLiteral(":/ostrevane/icons/ostrevane-%1.png").arg(size), "png");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    const QResource resource(QStringLiteral(":/ostrevane/icons/ostrevane-%1.rgba").arg(size));
+    const QByteArray pixels = resource.uncompressedData();
+    const qsizetype row = qsizetype(size) * 4;
+    if (pixels.size() != row * size) return {};
+    const QImage picture(reinterpret_cast<const uchar*>(pixels.constData()), size, size, row,
+                         QImage::Format_RGBA8888);
+    return QPixmap::fromImage(picture);
 }
 
-// The icon's pictures are decoded from the program's resources whenever a size is asked for and
+// The icon's pictures are read from the program's resources whenever a size is asked for and
 // kept nowhere: the tray and the windows take their copies when the icon is set (a tray paints
 // it again only when its window is exposed), so the four decoded sizes (78 KiB) would otherwise
-// sit on the heap for the life of the program for nothing. Decoding one takes well under a
+// sit on the heap for the life of the program for nothing. Reading one takes well under a
 // millisecond.
 class ProgramIconEngine final : public QIconEngine {
 public:
