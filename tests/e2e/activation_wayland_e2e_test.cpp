@@ -98,12 +98,13 @@ TEST_F(ActivationOnWayland, WithoutTheFocusTheEditorAsksForAttention) {
 }
 
 // A first start's token is its splash's, used once the splash is on the screen; the programs the
-// running copy starts do not inherit it.
+// running copy starts do not inherit it, nor the allocator setting the front gave the GUI program.
 TEST_F(ActivationOnWayland, AFirstStartsTokenGoesToItsSplashAndNotToTheProgramsItStarts) {
     const fs::path marker = session_->Root() / "token.seen";
     const fs::path script = session_->Root() / "token.sh";
-    std::ofstream(script) << "#!/bin/sh\necho \"${XDG_ACTIVATION_TOKEN-none}\" > \""
-                          << marker.string() << "\"\n";
+    std::ofstream(script)
+        << "#!/bin/sh\necho \"${XDG_ACTIVATION_TOKEN-none} ${GLIBC_TUNABLES-none}\" > \""
+        << marker.string() << "\"\n";
     chmod(script.c_str(), 0755);
     std::ofstream(session_->AppFolder() / "Progams.lst", std::ios::binary)
         << "\"Token\",\"" << script.string() << "\",0\r\n";
@@ -123,7 +124,7 @@ TEST_F(ActivationOnWayland, AFirstStartsTokenGoesToItsSplashAndNotToTheProgramsI
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(marker); })) << "the entry did not start";
     std::string seen;
     std::getline(std::ifstream(marker), seen);
-    EXPECT_EQ(seen, "none");
+    EXPECT_EQ(seen, "none none");
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ int main(int argc, char* argv[]) {
     std::vector<char*> pointers;
     for (std::string& argument : arguments) pointers.push_back(argument.data());
     pointers.push_back(nullptr);
+    ostrevane::AddGuiAllocatorTunable();
     execv(gui.c_str(), pointers.data());
     std::fprintf(stderr, "ostrevane: cannot start %s: %s\n", gui.c_str(), std::strerror(errno));
     return 1;

@@ -16,6 +16,7 @@
 #include "start/running_copy.h"
 
 int main(int argc, char* argv[]) {
+    ostrevane::RemoveGuiAllocatorTunable();
     const std::optional<ostrevane::GuiStart> start = ostrevane::TakeGuiStart(argc, argv);
     if (!start) {
         std::fputs("ostrevane-gui is started by ostrevane; start that instead.\n", stderr);

@@ -30,6 +30,8 @@
 
 #include "platform/qt/forms/qt_form.h"
 #include "platform/qt/forms/qt_forms_runtime.h"
+#include "platform/qt/forms/qt_wayland_activation.h"
+#include "platform/qt/forms/qt_wayland_decorations.h"
 #include "platform/qt/tray/qt_menu.h"
 
 namespace ostrevane {
@@ -123,6 +125,24 @@ TEST_F(QtFormsTest, AFormThatDrawsItsTitleBarOffersOnlyTheCloseBox) {
         EXPECT_EQ(clicks, 0);
         QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(5, top + 5));
         EXPECT_EQ(clicks, 1);
+    }
+}
+
+// Off Wayland the program asks no compositor anything, and libwayland-client (with the libffi it
+// brings) is not even mapped: it is opened only once the platform is Wayland.
+TEST_F(QtFormsTest, OffWaylandNeitherTheTitleBarsNorAnActivationLoadTheWaylandLibrary) {
+    EXPECT_FALSE(ProgramDrawsTitleBars());
+    HandOverActivation("a-token");
+    auto form = MakeForm();
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(*form)));
+    QTest::qWait(20);  // an activation would be sent once the expose has been handled
+
+    std::ifstream maps("/proc/self/maps");
+    ASSERT_TRUE(maps.is_open());
+    std::string line;
+    while (std::getline(maps, line)) {
+        EXPECT_EQ(line.find("libwayland-client"), std::string::npos) << line;
     }
 }
 
@@ -239,6 +259,45 @@ int MappedFontconfigCaches() {
         }
     }
     return count;
+}
+
+// The resident KiB of the main thread's stack.
+long StackResidentKiB() {
+    std::ifstream smaps("/proc/self/smaps");
+    bool inStack = false;
+    for (std::string line; std::getline(smaps, line);) {
+        if (line.find(" [stack]") != std::string::npos) inStack = true;
+        if (inStack && line.rfind("Rss:", 0) == 0) return std::stol(line.substr(4));
+    }
+    return -1;
+}
+
+// Writes `bytes` of this thread's stack below the caller, as a deep call would.
+[[gnu::noinline]] void TouchStack(std::size_t bytes) {
+    constexpr std::size_t kFrame = 16 * 1024;
+    volatile char frame[kFrame];
+    for (std::size_t i = 0; i < kFrame; i += 512) frame[i] = 1;
+    if (bytes > kFrame) TouchStack(bytes - kFrame);
+    frame[0] = frame[kFrame - 1];
+}
+
+// The stack pages a deep call touched while a form was shown (fontconfig reads its configuration
+// that deep) are handed back once no form is shown, and the stack serves as deep a call again.
+TEST_F(QtFormsTest, TheStackADeepCallTouchedIsHandedBackWhenNoFormIsShown) {
+    auto shown = MakeForm();
+    shown->Show();
+    TouchStack(512 * 1024);
+    const long touched = StackResidentKiB();
+    ASSERT_GE(touched, 512);
+    QCoreApplication::processEvents();
+    EXPECT_GE(StackResidentKiB(), 512) << "handed back while a form was shown";
+
+    shown.reset();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(runtime.MemoryReleases(), 1);
+    EXPECT_LT(StackResidentKiB(), touched - 400);
+    TouchStack(512 * 1024);
+    EXPECT_GE(StackResidentKiB(), 512);
 }
 
 // Unloading the last shown form gives Qt's font engines and fontconfig's configuration back;

@@ -14,10 +14,13 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/qt/child_process.h"
@@ -410,6 +413,50 @@ TEST(GuiProgram, AStartNotMadeByTheFrontIsRefusedAndLeftAlone) {
         EXPECT_FALSE(TakeGuiStart(argc, argv.data()).has_value()) << words.size();
         EXPECT_EQ(argc, static_cast<int>(words.size()));
     }
+}
+
+// The front turns glibc's cache of freed blocks off for the GUI program through GLIBC_TUNABLES,
+// which the GUI program gives back as the user had it, for the programs it starts.
+TEST(GuiProgram, TheAllocatorSettingReachesOnlyTheGuiProgramAndTheUsersOwnStay) {
+    struct Case {
+        const char* given;     // the user's GLIBC_TUNABLES; null when unset
+        const char* program;   // what the GUI program starts with
+        const char* launched;  // what the programs it starts get; null when unset
+    };
+    const Case cases[] = {
+        {nullptr, "glibc.malloc.tcache_count=0", nullptr},
+        {"", "glibc.malloc.tcache_count=0", nullptr},
+        {"glibc.malloc.check=3", "glibc.malloc.check=3:glibc.malloc.tcache_count=0",
+         "glibc.malloc.check=3"},
+        {"glibc.malloc.tcache_count=5:glibc.malloc.check=3",
+         "glibc.malloc.tcache_count=5:glibc.malloc.check=3",
+         "glibc.malloc.tcache_count=5:glibc.malloc.check=3"},
+        {"glibc.malloc.tcache_count=0", "glibc.malloc.tcache_count=0:glibc.malloc.tcache_count=0",
+         "glibc.malloc.tcache_count=0"},
+        {"a.b=1:glibc.malloc.tcache_count=0",
+         "a.b=1:glibc.malloc.tcache_count=0:glibc.malloc.tcache_count=0",
+         "a.b=1:glibc.malloc.tcache_count=0"},
+    };
+    const auto value = []() -> std::optional<std::string> {
+        const char* tunables = std::getenv("GLIBC_TUNABLES");
+        return tunables != nullptr ? std::optional<std::string>(tunables) : std::nullopt;
+    };
+    const auto expected = [](const char* text) {
+        return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given != nullptr ? c.given : "(unset)");
+        if (c.given != nullptr) {
+            setenv("GLIBC_TUNABLES", c.given, 1);
+        } else {
+            unsetenv("GLIBC_TUNABLES");
+        }
+        AddGuiAllocatorTunable();
+        EXPECT_EQ(value(), expected(c.program));
+        RemoveGuiAllocatorTunable();
+        EXPECT_EQ(value(), expected(c.launched));
+    }
+    unsetenv("GLIBC_TUNABLES");
 }
 
 TEST(GuiProgram, FoundBesideTheFrontFirstThenInTheInstalledFolder) {

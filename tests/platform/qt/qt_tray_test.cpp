@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorSpace>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -342,6 +344,51 @@ TEST_F(QtTrayTest, ALongPopupStaysOnTheScreenAndItsFixedItemsCanBeReached) {
     });
     form->PopupMenu(*popup);
     EXPECT_EQ(exitChosen, 1);
+}
+
+// The program's icon is read from raw pixels the build made of its PNG files whenever a size is
+// asked for, and kept nowhere; every size and mode must give the picture an icon holding the four
+// PNG files decoded gives.
+TEST(ProgramIcon, EverySizeAndModeLooksAsFromTheFourDecodedPictures) {
+    QIcon kept;
+    for (const int size : {16, 32, 48, 128}) {
+        kept.addPixmap(
+            QPixmap(QStringLiteral(OSTREVANE_ICON_FOLDER "/ostrevane-%1.png").arg(size), "png"));
+    }
+    // The pixels alone: the PNG files' gamma and chromaticities come with them as a colour space,
+    // which Qt keeps beside the pixels and does not draw with.
+    const auto pixels = [](const QPixmap& pixmap) {
+        QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        image.setColorSpace(QColorSpace());
+        return image;
+    };
+    const QIcon icon = ProgramIcon();
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), kept.availableSizes());
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Selected}) {
+        for (const int side : {8, 16, 22, 24, 32, 40, 48, 64, 128, 256}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << side << " pixels");
+            const QSize size(side, side);
+            EXPECT_EQ(icon.actualSize(size, mode), kept.actualSize(size, mode));
+            const QImage picture = pixels(icon.pixmap(size, mode));
+            const QImage expected = pixels(kept.pixmap(size, mode));
+            ASSERT_FALSE(picture.isNull());
+            EXPECT_EQ(picture.size(), expected.size());
+            EXPECT_TRUE(picture == expected);
+        }
+    }
+    // Painted into a rectangle, as a tray draws it.
+    const auto painted = [](const QIcon& from, int side) {
+        QImage image(side + 6, side + 2, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        from.paint(&painter, QRect(1, 1, side + 4, side));
+        return image;
+    };
+    for (const int side : {16, 22, 64}) {
+        SCOPED_TRACE(side);
+        EXPECT_TRUE(painted(icon, side) == painted(kept, side));
+    }
 }
 
 TEST_F(QtTrayTest, TheFirstIconWaitsForATrayToAppearWithoutLookingForItMeanwhile) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string_view>
 
 #include "start/running_copy.h"
@@ -13,6 +14,16 @@ namespace {
 constexpr std::string_view kMarker = "--started-by-front";
 
 bool IsProgram(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+constexpr char kTunables[] = "GLIBC_TUNABLES";
+constexpr std::string_view kCacheTunable = "glibc.malloc.tcache_count=";
+
+// Whether the last of the colon-separated settings is the one the front adds.
+bool EndsWithTheProgramsTunable(std::string_view tunables) {
+    const std::string_view added = kGuiAllocatorTunable;
+    return tunables.ends_with(added) &&
+           (tunables.size() == added.size() || tunables[tunables.size() - added.size() - 1] == ':');
+}
 
 }  // namespace
 
@@ -54,6 +65,34 @@ std::optional<GuiStart> TakeGuiStart(int& argc, char* argv[]) {
     for (int i = 1 + kTaken; i <= argc; ++i) argv[i - kTaken] = argv[i];  // argv[argc] is null
     argc -= kTaken;
     return start;
+}
+
+void AddGuiAllocatorTunable() {
+    const char* value = std::getenv(kTunables);
+    const std::string given = value != nullptr ? value : "";
+    if (given.empty()) {
+        setenv(kTunables, kGuiAllocatorTunable, 1);
+        return;
+    }
+    // A cache setting of the user's own is left alone, unless it ends the list as the program's
+    // would: added once more, what the GUI program takes out again leaves the user's in place.
+    if (given.find(kCacheTunable) != std::string::npos && !EndsWithTheProgramsTunable(given)) {
+        return;
+    }
+    setenv(kTunables, (given + ":" + kGuiAllocatorTunable).c_str(), 1);
+}
+
+// An empty GLIBC_TUNABLES the user had comes back unset, which glibc reads the same way.
+void RemoveGuiAllocatorTunable() {
+    const char* value = std::getenv(kTunables);
+    if (value == nullptr || !EndsWithTheProgramsTunable(value)) return;
+    const std::string_view tunables = value;
+    const std::size_t kept = tunables.size() - std::string_view(kGuiAllocatorTunable).size();
+    if (kept == 0) {
+        unsetenv(kTunables);
+    } else {
+        setenv(kTunables, std::string(tunables.substr(0, kept - 1)).c_str(), 1);
+    }
 }
 
 }  // namespace ostrevane

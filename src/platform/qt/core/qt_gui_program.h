@@ -35,4 +35,16 @@ std::vector<std::string> GuiArguments(const GuiStart& start, int argc, const cha
 // user's arguments. Nullopt when the GUI program was not started by the front.
 std::optional<GuiStart> TakeGuiStart(int& argc, char* argv[]);
 
+// The GUI program runs without glibc's per-thread cache of freed blocks. The cache keeps up to
+// seven freed blocks of each small size for the next allocation of that size; to the allocator
+// they are still in use, so malloc_trim cannot hand them back and the free memory around them
+// cannot be joined. What the splash left there, about 0.25 MiB, stayed resident for the life of
+// the program. glibc reads the setting from GLIBC_TUNABLES only when a program starts, so the
+// front puts it there just before it becomes the GUI program (a cache setting of the user's own is
+// left as it is), and the GUI program takes it out again at once, before it starts anything, so
+// that the programs it launches get the user's environment.
+inline constexpr char kGuiAllocatorTunable[] = "glibc.malloc.tcache_count=0";
+void AddGuiAllocatorTunable();
+void RemoveGuiAllocatorTunable();
+
 }  // namespace ostrevane

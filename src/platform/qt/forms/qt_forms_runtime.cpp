@@ -13,8 +13,12 @@
 #include <QWindow>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 #include <fontconfig/fontconfig.h>
 
@@ -98,6 +102,31 @@ bool AwaitsFirstExpose(QWidget* window) {
            !handle->property("ostrevaneExposeAwaited").toBool();
 }
 
+#if defined(__GLIBC__)
+// A thread's stack keeps every page its deepest call ever touched. Fontconfig reads its
+// configuration files in nested calls about 60 KiB deep, which the program would otherwise hold
+// for as long as it idles in the tray. Nothing below the caller's frame is in use (the pages
+// kept below it cover the calls still to come from here), and a later call as deep gets fresh
+// zeroed pages, as the first one did.
+void ReleaseStackBelowCaller() {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return;
+    void* lowest = nullptr;
+    std::size_t size = 0;
+    const bool known = pthread_attr_getstack(&attributes, &lowest, &size) == 0;
+    pthread_attr_destroy(&attributes);
+    if (!known) return;
+    constexpr std::uintptr_t kKept = 16 * 1024;
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    const auto start = reinterpret_cast<std::uintptr_t>(lowest);
+    const std::uintptr_t end = ((here - kKept) & ~(page - 1));
+    // Only the stack's own range is named; pages of it never used are not mapped, which madvise
+    // reports and skips.
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+}
+#endif
+
 }  // namespace
 
 // A window shown by a handler that then pauses would otherwise be configured only when the
@@ -178,6 +207,7 @@ void QtFormsRuntime::ReleaseMemoryIfNoFormIsShown() {
     ++memoryReleases_;
 #if defined(__GLIBC__)
     malloc_trim(0);  // the freed heap goes back to the system, not only to the allocator
+    ReleaseStackBelowCaller();
 #endif
 }
 

@@ -1,7 +1,6 @@
 #include "platform/qt/forms/qt_wayland_activation.h"
 
 #include <qpa/qplatformnativeinterface.h>
-#include <wayland-client.h>
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -15,6 +14,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/qt/forms/qt_wayland_client.h"
 #include "start/running_copy.h"
 
 namespace ostrevane {
@@ -33,21 +33,26 @@ HandedOver& Pending() {
 }
 
 // The compositor's activation interface as its clients see it. Only `destroy` and `activate` are
-// sent; `get_activation_token` is listed so that `activate` keeps its request number.
-const wl_interface* kNoTypes[] = {nullptr, nullptr};
-const wl_interface* kActivateTypes[] = {nullptr, &wl_surface_interface};
-const wl_message kActivationRequests[] = {
-    {"destroy", "", kNoTypes},
-    {"get_activation_token", "n", kNoTypes},
-    {"activate", "so", kActivateTypes},
+// sent; `get_activation_token` is listed so that `activate` keeps its request number. Its
+// `activate` names a wl_surface, whose description lives in libwayland-client.
+constexpr const char* kActivationName = "xdg_activation_v1";
+struct ActivationInterface {
+    explicit ActivationInterface(const wl_interface* surface) : activateTypes{nullptr, surface} {}
+
+    const wl_interface* noTypes[2] = {nullptr, nullptr};
+    const wl_interface* activateTypes[2];
+    const wl_message requests[3] = {
+        {"destroy", "", noTypes},
+        {"get_activation_token", "n", noTypes},
+        {"activate", "so", activateTypes},
+    };
+    const wl_interface interface = {kActivationName, 1, 3, requests, 0, nullptr};
 };
 constexpr std::uint32_t kDestroy = 0;
 constexpr std::uint32_t kActivate = 2;
-const wl_interface kActivationInterface = {"xdg_activation_v1", 1, 3,
-                                           kActivationRequests, 0, nullptr};
 
 void Global(void* data, wl_registry*, std::uint32_t name, const char* interface, std::uint32_t) {
-    if (std::strcmp(interface, kActivationInterface.name) == 0) {
+    if (std::strcmp(interface, kActivationName) == 0) {
         *static_cast<std::uint32_t*>(data) = name;
     }
 }
@@ -59,27 +64,28 @@ constexpr wl_registry_listener kListener = {Global, GlobalRemoved};
 // so none of Qt's events is handled here.
 void Activate(QWindow* window, const std::string& token) {
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    if (native == nullptr) return;
+    const WaylandClient* wayland = OpenWaylandClient();
+    if (native == nullptr || wayland == nullptr) return;
     auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
     auto* surface = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window));
     if (display == nullptr || surface == nullptr) return;
+    static const ActivationInterface activation(wayland->surfaceInterface);
 
-    wl_event_queue* queue = wl_display_create_queue(display);
-    auto* ownDisplay = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(ownDisplay), queue);
-    wl_registry* registry = wl_display_get_registry(ownDisplay);
-    wl_proxy_wrapper_destroy(ownDisplay);
+    wl_event_queue* queue = wayland->displayCreateQueue(display);
+    auto* ownDisplay = static_cast<wl_display*>(wayland->proxyCreateWrapper(display));
+    wayland->proxySetQueue(reinterpret_cast<wl_proxy*>(ownDisplay), queue);
+    wl_registry* registry = wayland->GetRegistry(ownDisplay);
+    wayland->proxyWrapperDestroy(ownDisplay);
     std::uint32_t name = 0;
-    wl_registry_add_listener(registry, &kListener, &name);
-    if (wl_display_roundtrip_queue(display, queue) >= 0 && name != 0) {
-        auto* activation =
-            static_cast<wl_proxy*>(wl_registry_bind(registry, name, &kActivationInterface, 1));
-        wl_proxy_marshal_flags(activation, kActivate, nullptr, 1, 0, token.c_str(), surface);
-        wl_proxy_marshal_flags(activation, kDestroy, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
+    wayland->AddListener(registry, &kListener, &name);
+    if (wayland->displayRoundtripQueue(display, queue) >= 0 && name != 0) {
+        wl_proxy* proxy = wayland->Bind(registry, name, &activation.interface, 1);
+        wayland->proxyMarshalFlags(proxy, kActivate, nullptr, 1, 0, token.c_str(), surface);
+        wayland->proxyMarshalFlags(proxy, kDestroy, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
     }
-    wl_registry_destroy(registry);
-    wl_display_flush(display);
-    wl_event_queue_destroy(queue);
+    wayland->Destroy(registry);
+    wayland->displayFlush(display);
+    wayland->eventQueueDestroy(queue);
 }
 
 // Activates its window with the token once the window is exposed, then goes. A window that is

@@ -1,10 +1,10 @@
 #include "platform/qt/forms/qt_wayland_decorations.h"
 
-#include <wayland-client.h>
-
 #include <QGuiApplication>
 #include <cstdint>
 #include <cstring>
+
+#include "platform/qt/forms/qt_wayland_client.h"
 
 namespace ostrevane {
 namespace {
@@ -20,16 +20,18 @@ constexpr wl_registry_listener kListener = {Global, GlobalRemoved};
 
 bool AskCompositor() {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return false;
+    const WaylandClient* wayland = OpenWaylandClient();
+    if (wayland == nullptr) return false;
     // A short connection of its own, on the display Qt uses: every client is offered the same
     // globals, and Qt's own connection is left alone.
-    wl_display* display = wl_display_connect(nullptr);
+    wl_display* display = wayland->displayConnect(nullptr);
     if (display == nullptr) return false;
-    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry* registry = wayland->GetRegistry(display);
     bool serverSide = false;
-    wl_registry_add_listener(registry, &kListener, &serverSide);
-    const bool answered = wl_display_roundtrip(display) >= 0;
-    wl_registry_destroy(registry);
-    wl_display_disconnect(display);
+    wayland->AddListener(registry, &kListener, &serverSide);
+    const bool answered = wayland->displayRoundtrip(display) >= 0;
+    wayland->Destroy(registry);
+    wayland->displayDisconnect(display);
     return answered && !serverSide;
 }
 
