@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #include "platform/qt/forms/qt_wayland_client.h"
@@ -51,14 +50,6 @@ struct ActivationInterface {
 constexpr std::uint32_t kDestroy = 0;
 constexpr std::uint32_t kActivate = 2;
 
-void Global(void* data, wl_registry*, std::uint32_t name, const char* interface, std::uint32_t) {
-    if (std::strcmp(interface, kActivationName) == 0) {
-        *static_cast<std::uint32_t*>(data) = name;
-    }
-}
-void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
-constexpr wl_registry_listener kListener = {Global, GlobalRemoved};
-
 // Asks the compositor, on Qt's own connection (the surface is one of its objects), to activate
 // `window`'s surface with `token`. The globals are read on an event queue of this function's own,
 // so none of Qt's events is handled here.
@@ -76,10 +67,10 @@ void Activate(QWindow* window, const std::string& token) {
     wayland->proxySetQueue(reinterpret_cast<wl_proxy*>(ownDisplay), queue);
     wl_registry* registry = wayland->GetRegistry(ownDisplay);
     wayland->proxyWrapperDestroy(ownDisplay);
-    std::uint32_t name = 0;
-    wayland->AddListener(registry, &kListener, &name);
-    if (wayland->displayRoundtripQueue(display, queue) >= 0 && name != 0) {
-        wl_proxy* proxy = wayland->Bind(registry, name, &activation.interface, 1);
+    const WaylandClient::Global manager =
+        wayland->FindGlobal(display, queue, registry, kActivationName);
+    if (manager.answered && manager.name != 0) {
+        wl_proxy* proxy = wayland->Bind(registry, manager.name, &activation.interface, 1);
         wayland->proxyMarshalFlags(proxy, kActivate, nullptr, 1, 0, token.c_str(), surface);
         wayland->proxyMarshalFlags(proxy, kDestroy, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
     }

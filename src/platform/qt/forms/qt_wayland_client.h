@@ -4,6 +4,7 @@
 #include <wayland-client.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace ostrevane {
 
@@ -51,6 +52,31 @@ struct WaylandClient {
     }
     void Destroy(wl_registry* registry) const {
         proxyDestroy(reinterpret_cast<wl_proxy*>(registry));
+    }
+
+    // The global of `interface` among those `registry` announces, read in one round trip on
+    // `queue` (the display's default queue when null): its name, 0 when there is none. The
+    // registry listens to this call only: destroy it before its queue is dispatched again.
+    struct Global {
+        bool answered = false;  // the round trip came back
+        std::uint32_t name = 0;
+    };
+    Global FindGlobal(wl_display* display, wl_event_queue* queue, wl_registry* registry,
+                      const char* interface) const {
+        struct Search {
+            const char* wanted;
+            std::uint32_t name;
+        } search{interface, 0};
+        static constexpr wl_registry_listener kListener = {
+            [](void* data, wl_registry*, std::uint32_t name, const char* announced, std::uint32_t) {
+                auto* found = static_cast<Search*>(data);
+                if (std::strcmp(announced, found->wanted) == 0) found->name = name;
+            },
+            [](void*, wl_registry*, std::uint32_t) {}};
+        AddListener(registry, &kListener, &search);
+        const int sent =
+            queue != nullptr ? displayRoundtripQueue(display, queue) : displayRoundtrip(display);
+        return {sent >= 0, search.name};
     }
 };
 

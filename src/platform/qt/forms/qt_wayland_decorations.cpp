@@ -1,22 +1,11 @@
 #include "platform/qt/forms/qt_wayland_decorations.h"
 
 #include <QGuiApplication>
-#include <cstdint>
-#include <cstring>
 
 #include "platform/qt/forms/qt_wayland_client.h"
 
 namespace ostrevane {
 namespace {
-
-// Listens to the compositor's globals for the one that offers server-side decorations.
-void Global(void* data, wl_registry*, std::uint32_t, const char* interface, std::uint32_t) {
-    if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0) {
-        *static_cast<bool*>(data) = true;
-    }
-}
-void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
-constexpr wl_registry_listener kListener = {Global, GlobalRemoved};
 
 bool AskCompositor() {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return false;
@@ -27,12 +16,11 @@ bool AskCompositor() {
     wl_display* display = wayland->displayConnect(nullptr);
     if (display == nullptr) return false;
     wl_registry* registry = wayland->GetRegistry(display);
-    bool serverSide = false;
-    wayland->AddListener(registry, &kListener, &serverSide);
-    const bool answered = wayland->displayRoundtrip(display) >= 0;
+    const WaylandClient::Global decorations =
+        wayland->FindGlobal(display, nullptr, registry, "zxdg_decoration_manager_v1");
     wayland->Destroy(registry);
     wayland->displayDisconnect(display);
-    return answered && !serverSide;
+    return decorations.answered && decorations.name == 0;
 }
 
 }  // namespace
