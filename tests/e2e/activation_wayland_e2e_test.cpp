@@ -121,10 +121,9 @@ TEST_F(ActivationOnWayland, AFirstStartsTokenGoesToItsSplashAndNotToTheProgramsI
     StartAgain("--menu", session_->ActivationToken());
     ASSERT_TRUE(GetsTheFocus()) << "no chooser with the focus";
     session_->Keys({"Return"});
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(marker); })) << "the entry did not start";
-    std::string seen;
-    std::getline(std::ifstream(marker), seen);
-    EXPECT_EQ(seen, "none none");
+    const std::optional<std::string> seen = WaitForLine(marker);
+    ASSERT_TRUE(seen.has_value()) << "the entry did not start";
+    EXPECT_EQ(*seen, "none none");
 }
 
 }  // namespace

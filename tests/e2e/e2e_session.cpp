@@ -28,6 +28,18 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     }
 }
 
+std::optional<std::string> WaitForLine(const fs::path& file, std::chrono::milliseconds timeout) {
+    std::string line;
+    const bool whole = WaitUntil(
+        [&] {
+            std::ifstream in(file);
+            return static_cast<bool>(std::getline(in, line)) && !in.eof();
+        },
+        timeout);
+    if (!whole) return std::nullopt;
+    return line;
+}
+
 E2eSession::E2eSession(std::string name, fs::path artefactFolder)
     : name_(std::move(name)), artefacts_(std::move(artefactFolder)) {
     fs::create_directories(artefacts_);

@@ -38,6 +38,11 @@ struct WindowInfo {
 // Polls `condition` every 50 ms until it holds or `timeout` has passed.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
 
+// The first line of `file` once a whole one is there: a program that writes it creates the file
+// before it writes the line, so its existence alone does not say the line is there to read.
+std::optional<std::string> WaitForLine(const std::filesystem::path& file,
+                                       std::chrono::milliseconds timeout = 10s);
+
 // One desktop session for an end-to-end test: a private X server (Xvfb, display chosen by the
 // server itself), optionally an XEmbed tray (trayer), and the program under test, started with
 // a temporary HOME, XDG_CONFIG_HOME and XDG_DATA_HOME and a copy of its executable in a folder

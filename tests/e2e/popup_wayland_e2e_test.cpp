@@ -85,11 +85,10 @@ TEST_F(PopupOnWayland, ASecondStartShowsTheItemsAndTheOneTypedStarts) {
 
     // The entry's name narrows the list to it; Enter starts it.
     session_->Keys({"f", "i", "r", "Return"});
-    EXPECT_TRUE(WaitUntil([&] { return fs::exists(Marker()); })) << "the entry did not start";
+    const std::optional<std::string> arguments = WaitForLine(Marker());
+    EXPECT_TRUE(arguments.has_value()) << "the entry did not start";
     EXPECT_TRUE(ChooserGone()) << "the window stayed after the choice";
-    std::string arguments;
-    std::getline(std::ifstream(Marker()), arguments);
-    EXPECT_EQ(arguments, "one");
+    EXPECT_EQ(arguments.value_or(""), "one");
     EXPECT_TRUE(session_->ProgramRunning());
 }
 
