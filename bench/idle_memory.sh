@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 program=$(realpath -m "${1:-build/app/src/programs/linux/ostrevane}")
 rounds=${2:-5}
-bare=$(realpath -m "${3:-$(dirname "$program")/../bench/bare_tray_app}")
+bare=$(realpath -m "${3:-$(dirname "$program")/../../../bench/bare_tray_app}")
 display=:97
 
 for command in Xvfb trayer dbus-run-session xdotool; do

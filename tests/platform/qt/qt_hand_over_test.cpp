@@ -374,6 +374,56 @@ TEST(RunningCopyLock, OnlyTheUsersOwnPrivateFilesAreUsed) {
     }
 }
 
+// Starts on one list file find one lock however its path is spelled: the folder is made
+// absolute with links and dots resolved, the name kept. A folder that does not exist yet is made,
+// and its path is used as spelled.
+TEST(RunningCopyLock, EverySpellingOfTheListsPathFindsTheSameLock) {
+    TempFolder base;
+    char* real = realpath(base.Path().c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string root = real;
+    free(real);
+    ASSERT_EQ(mkdir((root + "/lists").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((root + "/lists/sub").c_str(), 0700), 0);
+    ASSERT_EQ(symlink((root + "/lists").c_str(), (root + "/link").c_str()), 0);
+    const std::string expected = root + "/lists/Progams.lst";
+
+    const struct {
+        const char* what;
+        const char* workingFolder;  // relative to root
+        std::string listPath;
+        std::string lockPath;
+    } cases[] = {
+        {"absolute", "", expected, expected + ".lock"},
+        {"doubled slashes", "", root + "//lists//Progams.lst", expected + ".lock"},
+        {"through a linked folder", "", root + "/link/Progams.lst", expected + ".lock"},
+        {"with dots", "", root + "/lists/./sub/../Progams.lst", expected + ".lock"},
+        {"relative", "lists", "Progams.lst", expected + ".lock"},
+        {"relative with dots", "lists/sub", "../../link/Progams.lst", expected + ".lock"},
+        {"a folder not made yet", "", root + "/new/deeper/Progams.lst",
+         root + "/new/deeper/Progams.lst.lock"},
+        {"a relative folder not made yet", "lists", "later/Progams.lst",
+         expected.substr(0, expected.rfind('/')) + "/later/Progams.lst.lock"},
+    };
+    const std::string expectedKey = RunningCopyKeyFor(expected);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string found = RunInChild([&] {
+            if (chdir((root + "/" + c.workingFolder).c_str()) != 0) return std::string("chdir");
+            const RunningCopyLock lock(c.listPath, true);
+            return lock.Path() + "\n" + RunningCopyKeyFor(c.listPath);
+        });
+        const std::string lockPath = found.substr(0, found.find('\n'));
+        const std::string key = found.substr(found.find('\n') + 1);
+        EXPECT_EQ(lockPath, c.lockPath);
+        if (c.lockPath == expected + ".lock") {
+            EXPECT_EQ(key, expectedKey);
+        }
+        struct stat info {};
+        EXPECT_EQ(stat(c.lockPath.c_str(), &info), 0) << "the lock file was made";
+    }
+}
+
 TEST(GuiProgram, WhatTheFrontWorkedOutReachesTheGuiProgramAndTheUsersArgumentsStay) {
     for (const bool openEditor : {false, true}) {
         const GuiStart start{"/opt/app", "/home/u/.config/ostrevane/Progams.lst", openEditor, 7};

@@ -9,21 +9,45 @@
 
 #include <cerrno>
 #include <climits>
-#include <filesystem>
-#include <system_error>
 
 #include "start/running_copy.h"
 
 namespace ostrevane {
 namespace {
 
-// The list file as one name whatever path led to it: its folder with links resolved.
+// `path` made absolute: relative paths are taken from the working folder.
+std::string Absolute(const std::string& path) {
+    if (path.starts_with('/')) return path;
+    char* working = getcwd(nullptr, 0);
+    if (working == nullptr) return path;
+    std::string absolute = std::string(working) + "/" + path;
+    free(working);
+    return absolute;
+}
+
+// The list file as one name whatever path led to it: its folder with links and dots resolved,
+// or as spelled (made absolute) while the folder does not exist yet. Done with the C library:
+// std::filesystem would keep about 190 KiB more of libstdc++'s code resident in the GUI program
+// for this one path.
 std::string CanonicalListPath(const std::string& listFilePath) {
-    const std::filesystem::path list(listFilePath);
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::absolute(list, error).parent_path();
-    const std::filesystem::path resolved = std::filesystem::canonical(folder, error);
-    return ((error ? folder : resolved) / list.filename()).string();
+    const std::string absolute = Absolute(listFilePath);
+    const std::size_t slash = absolute.rfind('/');
+    if (slash == std::string::npos) return absolute;
+    const std::string name = absolute.substr(slash + 1);
+    std::string folder = absolute.substr(0, absolute.find_last_not_of('/', slash) + 1);
+    if (char* resolved = realpath(folder.empty() ? "/" : folder.c_str(), nullptr)) {
+        folder = resolved;
+        free(resolved);
+    }
+    return folder + (folder.ends_with('/') ? "" : "/") + name;
+}
+
+// Makes `folder` and the folders above it that are missing, as `mkdir -p` does.
+void MakeFolders(const std::string& folder) {
+    for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        mkdir(folder.substr(0, end).c_str(), 0777);
+        if (end == std::string::npos) return;
+    }
 }
 
 // Nobody but this user may reach what `info` describes.
@@ -95,10 +119,7 @@ std::string RunningCopySocketPath(const std::string& key, const std::string& fal
 
 RunningCopyLock::RunningCopyLock(const std::string& listFilePath, bool create) {
     const std::string list = CanonicalListPath(listFilePath);
-    if (create) {
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(list).parent_path(), ignored);
-    }
+    if (create) MakeFolders(list.substr(0, list.rfind('/')));
     path_ = list + ".lock";
     fd_ = OpenLockFile(path_, create);
     if (fd_ >= 0) return;
