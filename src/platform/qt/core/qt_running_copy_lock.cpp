@@ -42,11 +42,11 @@ std::string CanonicalListPath(const std::string& listFilePath) {
     return folder + (folder.ends_with('/') ? "" : "/") + name;
 }
 
-// Makes `folder` and the folders above it that are missing, as `mkdir -p` does.
-void MakeFolders(const std::string& folder) {
-    for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
-        mkdir(folder.substr(0, end).c_str(), 0777);
-        if (end == std::string::npos) return;
+// Makes the folders above the file at `path` that are missing, as `mkdir -p` would.
+void MakeFoldersAbove(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        mkdir(path.substr(0, slash).c_str(), 0777);
     }
 }
 
@@ -119,7 +119,7 @@ std::string RunningCopySocketPath(const std::string& key, const std::string& fal
 
 RunningCopyLock::RunningCopyLock(const std::string& listFilePath, bool create) {
     const std::string list = CanonicalListPath(listFilePath);
-    if (create) MakeFolders(list.substr(0, list.rfind('/')));
+    if (create) MakeFoldersAbove(list);
     path_ = list + ".lock";
     fd_ = OpenLockFile(path_, create);
     if (fd_ >= 0) return;
