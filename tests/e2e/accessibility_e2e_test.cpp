@@ -271,12 +271,13 @@ protected:
         return ShownWindow(bus, caption, [&](const Node& top) { return top.name == caption; });
     }
 
+    // The session's bus, on which the accessibility bus is asked for; the program is started
+    // on it later.
+    std::string SessionBus() { return session_->StartSessionBus(); }
     // Starts the program with the accessibility bus on.
-    std::string StartProgram() {
-        const std::string address = session_->StartSessionBus();
+    void StartProgram() {
         session_->StartTray();
         session_->StartProgram(OSTREVANE_EXECUTABLE, {{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
-        return address;
     }
 
     // Every control the keyboard reaches has a role and a name of its own: not empty, not the
@@ -296,8 +297,9 @@ protected:
 // The editor and the About box opened over it: each field is called what its label shows and
 // the label points at it, the list has a name, and the About box's picture says what it shows.
 TEST_F(AccessibilityEndToEnd, EveryControlHasANameOfItsOwnAndEveryLabelPointsAtItsControl) {
-    AccessibilityBus bus(StartProgram());
+    AccessibilityBus bus(SessionBus());
     ASSERT_TRUE(bus.Connected()) << "no accessibility bus";
+    StartProgram();
 
     ChooseFromBottom(3);  // Edit Program List
     const std::optional<Node> editor = ShownWindow(bus, "Ostrevane");
@@ -359,11 +361,15 @@ TEST_F(AccessibilityEndToEnd, EveryControlHasANameOfItsOwnAndEveryLabelPointsAtI
 // caption. A message box: its
 // button and its text are heard, not only its title.
 TEST_F(AccessibilityEndToEnd, ThePopupsItemsAndAMessageBoxAreHeardByWhatTheyShow) {
-    AccessibilityBus bus(StartProgram());
+    AccessibilityBus bus(SessionBus());
     ASSERT_TRUE(bus.Connected()) << "no accessibility bus";
 
     // A screen reader hears of a popup's items through the focus events they send (a popup is
-    // no child of the application in the tree); the test listens as one would.
+    // no child of the application in the tree); the test listens as one would. Both are in
+    // place before the program starts: an application asks once, as it joins the bus, who
+    // listens for what, and only then subscribes to news of later listeners, so a listener
+    // that registers in between is never told of. The monitor prints "NameLost" once it
+    // watches the bus.
     ASSERT_TRUE(bus.ListenFor("object:state-changed:focused"));
     const std::filesystem::path monitorLog = session_->Root() / "focus-events.log";
     session_->StartOtherProgram(
@@ -371,6 +377,10 @@ TEST_F(AccessibilityEndToEnd, ThePopupsItemsAndAMessageBoxAreHeardByWhatTheyShow
          "exec dbus-monitor --address \"$0\" \"type='signal',interface='org.a11y.atspi.Event."
          "Object',member='StateChanged'\" > \"$1\"",
          bus.Address(), monitorLog.string()});
+    ASSERT_TRUE(WaitUntil([&] {
+        return Bytes(monitorLog).find("member=NameLost") != std::string::npos;
+    })) << "the monitor does not watch the accessibility bus";
+    StartProgram();
     OpenPopup();
     std::size_t heard = 0;
     for (const std::string caption :
