@@ -96,10 +96,15 @@ std::string E2eSession::StartSessionBus() {
     if (bus_ > 0) return busAddress_;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("no pipe");
+    // The daemon, and what it starts on demand, live in the session's own folders and display.
+    // The accessibility bus puts its socket in XDG_RUNTIME_DIR (or the home's cache): sessions
+    // that shared one would reach each other's bus, or none once the other's had ended.
+    auto environment = Environment();
+    environment.erase("DBUS_SESSION_BUS_ADDRESS");
     bus_ = Spawn(
         {"dbus-daemon", "--session", "--nofork", "--nopidfile",
          "--address=unix:dir=" + root_.string(), "--print-address=" + std::to_string(pipeFds[1])},
-        {}, artefacts_ / (name_ + "-dbus.log"), pipeFds[1]);
+        environment, artefacts_ / (name_ + "-dbus.log"), pipeFds[1]);
     close(pipeFds[1]);
     const auto address = ReadLine(pipeFds[0], 20s);
     close(pipeFds[0]);
