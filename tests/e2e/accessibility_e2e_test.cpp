@@ -271,10 +271,7 @@ protected:
         return ShownWindow(bus, caption, [&](const Node& top) { return top.name == caption; });
     }
 
-    // The session's bus, on which the accessibility bus is asked for; the program is started
-    // on it later.
-    std::string SessionBus() { return session_->StartSessionBus(); }
-    // Starts the program with the accessibility bus on.
+    // Starts the program with the accessibility bus on, on the session's bus started before.
     void StartProgram() {
         session_->StartTray();
         session_->StartProgram(OSTREVANE_EXECUTABLE, {{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
@@ -297,7 +294,7 @@ protected:
 // The editor and the About box opened over it: each field is called what its label shows and
 // the label points at it, the list has a name, and the About box's picture says what it shows.
 TEST_F(AccessibilityEndToEnd, EveryControlHasANameOfItsOwnAndEveryLabelPointsAtItsControl) {
-    AccessibilityBus bus(SessionBus());
+    AccessibilityBus bus(session_->StartSessionBus());
     ASSERT_TRUE(bus.Connected()) << "no accessibility bus";
     StartProgram();
 
@@ -358,10 +355,9 @@ TEST_F(AccessibilityEndToEnd, EveryControlHasANameOfItsOwnAndEveryLabelPointsAtI
 }
 
 // The popup: each item, as the keys select it, says it took the focus and is heard by its
-// caption. A message box: its
-// button and its text are heard, not only its title.
+// caption. A message box: its button and its text are heard, not only its title.
 TEST_F(AccessibilityEndToEnd, ThePopupsItemsAndAMessageBoxAreHeardByWhatTheyShow) {
-    AccessibilityBus bus(SessionBus());
+    AccessibilityBus bus(session_->StartSessionBus());
     ASSERT_TRUE(bus.Connected()) << "no accessibility bus";
 
     // A screen reader hears of a popup's items through the focus events they send (a popup is
